@@ -1,0 +1,1 @@
+#include "wisp/utf8.hpp"
