@@ -116,6 +116,7 @@ test('global event: each listener gets the array elements as arguments, with its
 test('global event: no listener, nothing happens; parameters must be a JSON array', () => {
   const page = open();
   page.runtime.emit('nobody', '[]');
+  page.runtime.emit('toString', '[]');
   equal(page.records, []);
   throws(() => page.runtime.emit('ping', '{"a":1}'), /JSON array/);
   throws(() => page.runtime.emit('ping', 'not json'));

@@ -21,6 +21,8 @@
 //       each element that stops being hovered gets "hoverchange" with
 //       currentTarget.detail.hover false, then each newly hovered one gets it
 //       with true. hoverchange does not travel to ancestors.
+//       A handler gets { type, button (mouse events), detail, target,
+//       currentTarget }, each target being { id, tag, dataset, detail }.
 //   Tamsel.tree()               The element tree of the last render, plain
 //       and JSON-able (read it, do not change it). Each element:
 //       { id, tag, classes[], style{property: value} computed from the
@@ -53,7 +55,8 @@ var Tamsel = Tamsel || {};
 
   var GlobalEventEmitter = {
     addListener: function (name, listener, context) {
-      (listeners[name] = listeners[name] || []).push({ listener: listener, context: context });
+      if (!listeners.hasOwnProperty(name)) listeners[name] = [];
+      listeners[name].push({ listener: listener, context: context });
     }
   };
 
@@ -195,7 +198,7 @@ var Tamsel = Tamsel || {};
   Tamsel.emit = function (name, paramsJson) {
     var params = JSON.parse(paramsJson);
     if (!Array.isArray(params)) throw new TypeError("global event parameters must be a JSON array");
-    var subscribed = (listeners[name] || []).slice();
+    var subscribed = listeners.hasOwnProperty(name) ? listeners[name].slice() : [];
     for (var i = 0; i < subscribed.length; i++) {
       subscribed[i].listener.apply(subscribed[i].context, params);
     }
