@@ -1,5 +1,6 @@
 #include "reader.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -13,16 +14,18 @@ namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Skips bytes that a string holds as they are: printable ASCII other than
-// the quotation mark and the backslash. Eight at a time while it can.
+// the quotation mark and the backslash. Eight at a time while it can: the
+// lowest flagged byte of a word is exactly the first one to stop at (the
+// tricks below can only misflag bytes above a truly flagged one).
 const char* skip_plain(const char* p, const char* end) {
+  static_assert(std::endian::native == std::endian::little);
   constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
   while (end - p >= 8) {
     std::uint64_t w;
     std::memcpy(&w, p, 8);
     std::uint64_t quote = w ^ (ones * '"'), backslash = w ^ (ones * '\\');
-    std::uint64_t special = ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) |
-                            (w - ones * 0x20) | w;
-    if (special & highs) break;
+    std::uint64_t stop = (((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | (w - ones * 0x20) | w) & highs;
+    if (stop) return p + std::countr_zero(stop) / 8;
     p += 8;
   }
   while (p != end) {

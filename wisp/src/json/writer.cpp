@@ -1,4 +1,7 @@
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 
 #include "wisp/json.hpp"
@@ -61,36 +64,54 @@ void write_double(std::string& out, double x) {
   write_integer(out, exponent);
 }
 
-// Bytes written as an escape: the controls, the quotation mark, the backslash.
-bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+// The first byte from `p` on that is written as an escape: a control, the
+// quotation mark or the backslash. Eight at a time while it can (see the
+// reader's skip_plain for why the lowest flagged byte is exact).
+const char* find_escape(const char* p, const char* end) {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    std::uint64_t quote = w ^ (ones * '"'), backslash = w ^ (ones * '\\');
+    std::uint64_t stop = (((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | ((w - ones * 0x20) & ~w)) & highs;
+    if (stop) return p + std::countr_zero(stop) / 8;
+    p += 8;
+  }
+  while (p != end) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == '"' || c == '\\') break;
+    ++p;
+  }
+  return p;
+}
 
 }  // namespace
 
 void write_string(std::string& out, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
   out += '"';
-  const char* run = text.data();
-  const char* end = run + text.size();
-  for (const char* p = run; p != end; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (!needs_escape(c)) continue;
-    out.append(run, p);
-    run = p + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        out += "\\u00";
-        out += hex[c >> 4];
-        out += hex[c & 15];
+  const char* p = text.data();
+  const char* end = p + text.size();
+  for (;;) {
+    const char* stop = find_escape(p, end);
+    out.append(p, stop);
+    if (stop == end) break;
+    switch (*stop) {
+      case '"': out.append("\\\"", 2); break;
+      case '\\': out.append("\\\\", 2); break;
+      case '\b': out.append("\\b", 2); break;
+      case '\t': out.append("\\t", 2); break;
+      case '\n': out.append("\\n", 2); break;
+      case '\f': out.append("\\f", 2); break;
+      case '\r': out.append("\\r", 2); break;
+      default: {
+        const char escape[6] = {'\\', 'u', '0', '0', hex[(*stop >> 4) & 15], hex[*stop & 15]};
+        out.append(escape, 6);
+      }
     }
+    p = stop + 1;
   }
-  out.append(run, end);
   out += '"';
 }
 

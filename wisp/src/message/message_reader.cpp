@@ -156,9 +156,9 @@ bool read_message(Reader& reader, Message& message) {
 
 Result<Message, json::ParseError> Message::from_json(std::string_view text) {
   Reader reader(text);
-  Message message;
-  if (!read_message(reader, message)) return reader.take_error();
-  return message;
+  Result<Message, json::ParseError> result = Message();
+  if (!read_message(reader, *result)) return reader.take_error();
+  return result;
 }
 
 }  // namespace wisp
