@@ -145,6 +145,9 @@ bool Reader::read_escape(std::string& out, bool keep) {
     case 'u': {
       std::uint32_t cp;
       if (!read_hex4(cp)) return false;
+      // A skipped string is only checked for its syntax: halves of a
+      // surrogate pair may stand alone in it, as in any JSON text.
+      if (!keep) return true;
       if (cp >= 0xDC00 && cp <= 0xDFFF) return fail(ErrorKind::Syntax, at, "lone surrogate in string");
       if (cp >= 0xD800 && cp <= 0xDBFF) {
         std::uint32_t low;
@@ -155,7 +158,7 @@ bool Reader::read_escape(std::string& out, bool keep) {
         if (low < 0xDC00 || low > 0xDFFF) return fail(ErrorKind::Syntax, at, "lone surrogate in string");
         cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
       }
-      if (keep) append_utf8(out, cp);
+      append_utf8(out, cp);
       return true;
     }
     default:
