@@ -1,10 +1,10 @@
 #include "reader.hpp"
 
-#include <bit>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <limits>
 
+#include "byte_scan.hpp"
 #include "wisp/utf8.hpp"
 
 namespace wisp::json::detail {
@@ -12,29 +12,6 @@ namespace wisp::json::detail {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Skips bytes that a string holds as they are: printable ASCII other than
-// the quotation mark and the backslash. Eight at a time while it can: the
-// lowest flagged byte of a word is exactly the first one to stop at (the
-// tricks below can only misflag bytes above a truly flagged one).
-const char* skip_plain(const char* p, const char* end) {
-  static_assert(std::endian::native == std::endian::little);
-  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-  while (end - p >= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    std::uint64_t quote = w ^ (ones * '"'), backslash = w ^ (ones * '\\');
-    std::uint64_t stop = (((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | (w - ones * 0x20) | w) & highs;
-    if (stop) return p + std::countr_zero(stop) / 8;
-    p += 8;
-  }
-  while (p != end) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
-    ++p;
-  }
-  return p;
-}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -94,7 +71,7 @@ bool Reader::scan_string(std::string_view& out) {
   const char* run = p_;       // start of the bytes not yet moved to scratch_
   bool decoded = false;       // scratch_ holds the text so far
   for (;;) {
-    p_ = skip_plain(p_, end_);
+    p_ = find_special<true>(p_, end_);
     if (p_ == end_) return fail(ErrorKind::Syntax, open, "unterminated string");
     unsigned char c = static_cast<unsigned char>(*p_);
     if (c == '"') {
