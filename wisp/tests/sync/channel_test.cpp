@@ -17,6 +17,7 @@
 #include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include "wisp/error.hpp"
 #include "wisp/sync/oneshot.hpp"
 #include "wisp/sync/runtime.hpp"
 #include "wisp/sync/watch.hpp"
@@ -194,6 +195,13 @@ TEST(Runtime, BlockOnRunsATaskToCompletion) {
     co_return 9;
   }());
   EXPECT_EQ(value, 9);
+  // Results have no default value; a task may still give one.
+  auto result = wisp::block_on(rt.executor(), []() -> asio::awaitable<wisp::Result<std::string>> {
+    co_return wisp::Error("failed");
+  }());
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().text(), "failed");
+  wisp::block_on(rt.executor(), []() -> asio::awaitable<void> { co_return; }());
 }
 
 }  // namespace
