@@ -15,6 +15,7 @@
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/io_context.hpp>
 #include <asio/steady_timer.hpp>
+#include <asio/strand.hpp>
 #include <asio/use_awaitable.hpp>
 
 #include "wisp/error.hpp"
@@ -171,12 +172,12 @@ TEST(Watch, SendWithoutReceivers) {
   EXPECT_FALSE(tx.send(1));
 }
 
-// The stop signal wins over a wait that never ends, and over the other
-// way round; the loser is cancelled and the task goes on.
+// The stop signal wins over a wait that never ends; the loser is cancelled
+// and the task goes on (on a strand, as a task that races waits should).
 TEST(Watch, FirstOfALongWaitAndTheSignal) {
   wisp::Runtime rt(2);
   auto [tx, rx] = wisp::watch::channel(false);
-  auto result = asio::co_spawn(rt.executor(), [&rx]() -> asio::awaitable<int> {
+  auto result = asio::co_spawn(asio::make_strand(rt.executor()), [&rx]() -> asio::awaitable<int> {
     asio::steady_timer never(co_await asio::this_coro::executor, std::chrono::hours(1));
     auto first = co_await (never.async_wait(asio::use_awaitable) || rx.changed());
     co_return static_cast<int>(first.index());
