@@ -72,6 +72,9 @@ TEST(Plugin, RequestAndResponseBetweenTwoClients) {
 
   const std::string registration = R"({"RegisterPort":{"name":"LyricWidgetProgram"}})";
   ASSERT_TRUE(succeeded(widget->write(registration + "\n")));
+  // The two connections are read by parallel tasks: wait for the echo so
+  // that the host's output has one order to check.
+  ASSERT_TRUE(host->wait_for_output([&](const std::string& l) { return l == registration; }));
   const std::string sent =
       R"({"Request":{"from_client":0,"port":"LyricWidgetProgram","request_id":7,)"
       R"("payload":{"theme":"auto","action":"update_settings","enabled":true,"showMode":"both"}}})";
