@@ -11,9 +11,10 @@
 
 #include <asio/awaitable.hpp>
 #include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
-#include <asio/detached.hpp>
+#include <asio/use_future.hpp>
 
 namespace wisp {
 
