@@ -1,8 +1,11 @@
 // Clients on a real hub, served in this process on a pipe of its own.
 
 #include <future>
+#include <thread>
 #include <vector>
 
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
 #include <asio/post.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
@@ -10,12 +13,15 @@
 
 #include "../dispatcher/hub_fixture.hpp"
 #include "run_task.hpp"
+#include "win32/result.hpp"
 #include "wisp/client.hpp"
+#include "wisp/sync/mutex.hpp"
 #include "wisp/sync/runtime.hpp"
 
 namespace client_test {
 namespace {
 
+using testing_win32::succeeded;
 using wisp::HandlerOutcome;
 using wisp::json::Object;
 using wisp::json::Value;
@@ -43,6 +49,8 @@ class ClientOnHub : public ::testing::Test {
   wisp::Runtime runtime{4};
   std::vector<std::shared_ptr<wisp::Client>> clients;
 };
+
+asio::awaitable<HandlerOutcome> echo(Value payload) { co_return payload; }
 
 // Answers with who answered and what it was asked, after a few turns
 // through the run time so that answers overtake each other.
@@ -76,6 +84,40 @@ TEST_F(ClientOnHub, AnswersReachTheRequester) {
   ASSERT_TRUE(failed);
   ASSERT_FALSE(*failed);
   EXPECT_EQ(failed->error().text(), "cannot");
+}
+
+// The widget's own shape: its main thread runs the connection and the
+// registration to completion, and other threads start requests as tasks
+// that drop their outcome.
+TEST_F(ClientOnHub, PlainThreadsConnectRegisterAndStartRequests) {
+  auto host = connect();
+  ASSERT_TRUE(host);
+  auto heard = std::make_shared<wisp::Mutex<std::vector<Value>>>();
+  wisp::RequestHandler listener = [heard](Value payload) -> asio::awaitable<HandlerOutcome> {
+    auto list = co_await heard->lock();
+    list->push_back(payload);
+    co_return Value();
+  };
+  ASSERT_TRUE(run(runtime, host->register_port("LyricWidgetMain", listener)));
+
+  auto connected = wisp::block_on(runtime.executor(), wisp::Client::connect(hub.address()));
+  ASSERT_TRUE(succeeded(connected));
+  auto widget = std::move(*connected);
+  clients.push_back(widget);
+  ASSERT_TRUE(succeeded(wisp::block_on(runtime.executor(), widget->register_port("LyricWidgetProgram", echo))));
+
+  auto target = widget->port("LyricWidgetMain");
+  std::thread ui([&] {
+    asio::co_spawn(
+        runtime.executor(),
+        [](wisp::PortHandle target) -> asio::awaitable<void> {
+          (void)co_await target.request(Value("{\"action\":\"ready\"}"));
+        }(target),
+        asio::detached);
+  });
+  ui.join();
+  EXPECT_TRUE(testing_win32::wait_until([&] { return heard->blocking_lock()->size() == 1; }));
+  EXPECT_EQ(heard->blocking_lock()->front(), Value("{\"action\":\"ready\"}"));
 }
 
 TEST_F(ClientOnHub, ARequestQueuedBeforeTheRegistrationFindsTheHandler) {
