@@ -22,7 +22,7 @@ asio::awaitable<Result<std::shared_ptr<Client>>> Client::connect(std::string add
   auto [done, reader] = oneshot::channel<Result<void>>();
   asio::co_spawn(
       executor,
-      [](std::shared_ptr<Client> client, ReadHalf<Pipe> read_half,
+      [](std::shared_ptr<Client> client, ReadHalf<Client::Pipe> read_half,
          oneshot::Sender<Result<void>> done) -> asio::awaitable<void> {
         std::move(done).send(co_await read_loop(std::move(client), std::move(read_half)));
       }(client, std::move(read_half), std::move(done)),

@@ -25,9 +25,9 @@ asio::awaitable<void> deliver_reply(Client& client, std::int32_t request_id, Rep
 
 }  // namespace
 
-asio::awaitable<Result<void>> read_loop(std::shared_ptr<Client> client, ReadHalf<Pipe> read_half) {
+asio::awaitable<Result<void>> read_loop(std::shared_ptr<Client> client, ReadHalf<Client::Pipe> read_half) {
   auto executor = co_await asio::this_coro::executor;
-  LineReader<ReadHalf<Pipe>> reader(read_half);
+  LineReader<ReadHalf<Client::Pipe>> reader(read_half);
   for (;;) {
     auto line = co_await reader.next();
     if (!line) co_return line.error();

@@ -1,8 +1,6 @@
 // Outgoing requests and the reader that hands them their replies, against a
 // pipe end that writes exactly the lines of each case.
 
-#include <windows.h>
-
 #include <climits>
 
 #include <gtest/gtest.h>
@@ -13,7 +11,6 @@ namespace client_test {
 namespace {
 
 using wisp::json::Value;
-using RequestOutcome = wisp::Result<Value>;
 
 std::string request_line(std::int32_t request_id, const std::string& payload = "\"hi\"") {
   return "{\"Request\":{\"from_client\":0,\"port\":\"P\",\"request_id\":" + std::to_string(request_id) +
