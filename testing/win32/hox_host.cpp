@@ -99,7 +99,12 @@ wisp::Result<std::unique_ptr<HoxHost>> HoxHost::start(const std::wstring& exe,
     for (HANDLE own : {in_write, out_read, err_read}) CloseHandle(own);
     return wisp::os_error(failure).context("cannot start " + wisp::narrow(exe));
   }
-  AssignProcessToJobObject(host->job_, info.hProcess);
+  if (!AssignProcessToJobObject(host->job_, info.hProcess)) {
+    failure = GetLastError();
+    TerminateProcess(info.hProcess, 1);
+    for (HANDLE handle : {info.hThread, info.hProcess, in_write, out_read, err_read}) CloseHandle(handle);
+    return wisp::os_error(failure).context("cannot put the host into its job");
+  }
   ResumeThread(info.hThread);
   CloseHandle(info.hThread);
   host->process_ = info.hProcess;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "win32/exports.hpp"
 #include "win32/hox_host.hpp"
 #include "win32/result.hpp"
 
@@ -105,6 +106,15 @@ TEST(HoxHost, CallsEntryPointsOnTheNamedThreads) {
   ASSERT_TRUE(succeeded(stored));
   EXPECT_EQ(*stored, std::optional<std::string>(b));
   EXPECT_EQ(host->output().back(), "probe destroy on " + a + ", stored " + b);
+}
+
+TEST(HoxHost, ExportsTheHostFunctionsFromTheExecutable) {
+  auto names = testing_win32::exported_names(testing_win32::hoxhost_exe());
+  ASSERT_TRUE(succeeded(names));
+  EXPECT_EQ(*names, (std::vector<std::string>{"hox_get_global_map_string", "hox_set_global_map_string"}));
+  auto none = testing_win32::exported_names(testing_win32::hoxhost_noexports_exe());
+  ASSERT_TRUE(succeeded(none));
+  EXPECT_EQ(*none, std::vector<std::string>{});
 }
 
 TEST(HoxHost, HostWithoutExportsOffersNoHostFunctions) {

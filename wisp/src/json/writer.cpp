@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "byte_scan.hpp"
 #include "wisp/json.hpp"
 
 namespace wisp::json {
@@ -61,36 +62,32 @@ void write_double(std::string& out, double x) {
   write_integer(out, exponent);
 }
 
-// Bytes written as an escape: the controls, the quotation mark, the backslash.
-bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
-
 }  // namespace
 
 void write_string(std::string& out, std::string_view text) {
   static constexpr char hex[] = "0123456789abcdef";
   out += '"';
-  const char* run = text.data();
-  const char* end = run + text.size();
-  for (const char* p = run; p != end; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (!needs_escape(c)) continue;
-    out.append(run, p);
-    run = p + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        out += "\\u00";
-        out += hex[c >> 4];
-        out += hex[c & 15];
+  const char* p = text.data();
+  const char* end = p + text.size();
+  for (;;) {
+    const char* stop = detail::find_special<false>(p, end);
+    out.append(p, stop);
+    if (stop == end) break;
+    switch (*stop) {
+      case '"': out.append("\\\"", 2); break;
+      case '\\': out.append("\\\\", 2); break;
+      case '\b': out.append("\\b", 2); break;
+      case '\t': out.append("\\t", 2); break;
+      case '\n': out.append("\\n", 2); break;
+      case '\f': out.append("\\f", 2); break;
+      case '\r': out.append("\\r", 2); break;
+      default: {
+        const char escape[6] = {'\\', 'u', '0', '0', hex[(*stop >> 4) & 15], hex[*stop & 15]};
+        out.append(escape, 6);
+      }
     }
+    p = stop + 1;
   }
-  out.append(run, end);
   out += '"';
 }
 

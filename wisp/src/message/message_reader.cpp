@@ -19,10 +19,7 @@ bool read_field(Reader& reader, std::int32_t& out) { return reader.read_i32(out)
 
 bool read_field(Reader& reader, std::string& out) {
   if (reader.at_end() || reader.peek() != '"') return reader.wrong_type("a string");
-  std::string_view text;
-  if (!reader.read_string(text)) return false;
-  out.assign(text);
-  return true;
+  return reader.read_string(out);
 }
 
 bool read_field(Reader& reader, json::Value& out) { return reader.read_value(out, payload_level); }
@@ -156,9 +153,9 @@ bool read_message(Reader& reader, Message& message) {
 
 Result<Message, json::ParseError> Message::from_json(std::string_view text) {
   Reader reader(text);
-  Message message;
-  if (!read_message(reader, message)) return reader.take_error();
-  return message;
+  Result<Message, json::ParseError> result = Message();
+  if (!read_message(reader, *result)) return reader.take_error();
+  return result;
 }
 
 }  // namespace wisp

@@ -30,16 +30,21 @@ void write_message(std::string& out, const Message& message) {
   std::visit([&](const auto& record) { write_variant(out, record); }, message.variant);
 }
 
+// Room for a typical line at once, instead of growing it step by step.
+constexpr std::size_t typical_line = 256;
+
 }  // namespace
 
 std::string Message::to_json() const {
   std::string out;
+  out.reserve(typical_line);
   write_message(out, *this);
   return out;
 }
 
 std::string Message::to_line() const {
   std::string out;
+  out.reserve(typical_line);
   write_message(out, *this);
   out += '\n';
   return out;

@@ -234,4 +234,15 @@ TEST(JsonWrite, CompactWithSortedKeys) {
   EXPECT_EQ(parsed(json::write(v)), v);
 }
 
+TEST(JsonValue, IntegersTakeTheKindTheirTextWouldBeReadAs) {
+  EXPECT_EQ(Value(7), parsed("7"));
+  EXPECT_EQ(Value(0), parsed("0"));
+  EXPECT_EQ(Value(-7), parsed("-7"));
+  EXPECT_EQ(Value(7u), parsed("7"));
+  EXPECT_EQ(Value(std::int64_t{-9223372036854775807 - 1}), parsed("-9223372036854775808"));
+  EXPECT_EQ(Value(true), parsed("true"));
+  EXPECT_EQ(Value(2.0), parsed("2.0"));
+  EXPECT_NE(Value(2), Value(2.0));
+}
+
 }  // namespace
