@@ -12,8 +12,8 @@ wisp::RwLock<std::optional<StopSender>>& SHUTDOWN() {
   return *shutdown;
 }
 
-wisp::RwLock<std::optional<PipeHalf>>& WRITER() {
-  static auto* writer = new wisp::RwLock<std::optional<PipeHalf>>();
+wisp::RwLock<std::optional<PipeWriteHalf>>& WRITER() {
+  static auto* writer = new wisp::RwLock<std::optional<PipeWriteHalf>>();
   return *writer;
 }
 

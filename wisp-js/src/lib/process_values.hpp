@@ -22,6 +22,6 @@ wisp::Runtime& RUNTIME();
 // The stop signal of the reader that started last.
 wisp::RwLock<std::optional<StopSender>>& SHUTDOWN();
 // The write half of the connection that `connect` opened last.
-wisp::RwLock<std::optional<PipeHalf>>& WRITER();
+wisp::RwLock<std::optional<PipeWriteHalf>>& WRITER();
 
 }  // namespace wisp_js

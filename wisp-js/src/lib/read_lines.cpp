@@ -10,9 +10,9 @@ namespace wisp_js {
 
 using namespace asio::experimental::awaitable_operators;
 
-asio::awaitable<void> read_lines(PipeHalf read_half, wisp::watch::Receiver<bool> stop, CallbackRecord on_line,
+asio::awaitable<void> read_lines(PipeReadHalf read_half, wisp::watch::Receiver<bool> stop, CallbackRecord on_line,
                                  napi::DeliveryChannel::Handle channel) {
-  wisp::LineReader reader(*read_half);
+  wisp::LineReader reader(read_half);
   for (;;) {
     // The first of the next line and the stop signal; the other wait is
     // cancelled (a line cut short that way is never needed again). Named

@@ -17,7 +17,7 @@ asio::awaitable<void> write_message(std::string message) {
   // Before the first successful connect the message is dropped silently.
   if (!writer->has_value()) co_return;
   std::error_code ec;
-  co_await asio::async_write(***writer, asio::buffer(message), asio::redirect_error(asio::use_awaitable, ec));
+  co_await asio::async_write(**writer, asio::buffer(message), asio::redirect_error(asio::use_awaitable, ec));
   if (ec) {
     std::fprintf(stderr, "wisp_js: cannot send a message: %s\n", wisp::io_error(ec).report().c_str());
     std::fflush(stderr);
