@@ -10,6 +10,8 @@ const { spawn } = require('child_process');
 
 const DEADLINE_MS = 20000;
 const tests = [];
+// Every process a test starts; the runner ends those still running.
+const children = [];
 let loadingFile = '';
 
 function test(name, fn) {
@@ -162,6 +164,7 @@ class Hub {
     const hub = new Hub();
     hub.output = '';
     hub.child = spawn(required('HOXHOST_EXE'), [], { stdio: ['pipe', 'pipe', 'inherit'] });
+    children.push(hub.child);
     hub.exited = new Promise((resolve) => hub.child.once('exit', resolve));
     hub.child.stdout.on('data', (chunk) => {
       hub.output += chunk.toString('utf8');
@@ -219,6 +222,7 @@ function startNode(script, args) {
   const child = spawn(process.execPath, [path.join(__dirname, script), ...args], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
+  children.push(child);
   const run = { child, output: '', exitCode: undefined };
   child.stdout.on('data', (c) => (run.output += c));
   child.stderr.on('data', (c) => (run.output += c));
@@ -249,6 +253,7 @@ async function runAll(files) {
       console.log(`FAIL ${t.file}: ${t.name}\n     ${(e && e.stack) || e}`);
     }
   }
+  for (const child of children) if (child.exitCode === null && child.signalCode === null) child.kill();
   console.log(`${passed} passed, ${failed} failed`);
   return failed === 0 ? 0 : 1;
 }
