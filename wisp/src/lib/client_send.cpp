@@ -1,6 +1,6 @@
 #include <asio/buffer.hpp>
-#include <asio/use_awaitable.hpp>
 #include <asio/redirect_error.hpp>
+#include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 
 #include "wisp/client.hpp"

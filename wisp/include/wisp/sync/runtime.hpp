@@ -11,9 +11,10 @@
 
 #include <asio/awaitable.hpp>
 #include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
-#include <asio/detached.hpp>
+#include <asio/use_future.hpp>
 
 namespace wisp {
 
@@ -37,11 +38,10 @@ class Runtime {
   std::vector<std::thread> threads_;
 };
 
-// Runs `task` on `executor` and blocks the calling thread until it has
-// completed, then gives its result. Never call it from a worker of that
-// executor: the wait would hold a thread that the task may need.
+// Starts `task` on `executor`; the future gives its result once it has
+// completed.
 template <class T, class Executor>
-T block_on(const Executor& executor, asio::awaitable<T> task) {
+std::future<T> spawn_future(const Executor& executor, asio::awaitable<T> task) {
   // Through a promise of our own: co_spawn wants a default-constructible
   // result, which Result<...> is not.
   auto promise = std::make_shared<std::promise<T>>();
@@ -61,7 +61,15 @@ T block_on(const Executor& executor, asio::awaitable<T> task) {
         }
       }(std::move(task), promise),
       asio::detached);
-  return future.get();
+  return future;
+}
+
+// Runs `task` on `executor` and blocks the calling thread until it has
+// completed, then gives its result. Never call it from a worker of that
+// executor: the wait would hold a thread that the task may need.
+template <class T, class Executor>
+T block_on(const Executor& executor, asio::awaitable<T> task) {
+  return spawn_future(executor, std::move(task)).get();
 }
 
 }  // namespace wisp
