@@ -76,7 +76,7 @@ h.test('a line that is not UTF-8 is not delivered and stops the reader', async (
 
 h.test('send writes the text unchanged, adding no line end', async () => {
   const { server, peer } = await connected();
-  const texts = ['no line end', '', '\u00e9\u20ac\ud83c\udfb5', ' and more\r\n', 'y'.repeat(100000) + '\n'];
+  const texts = ['no line end', '', 'nul \u0000 inside', '\u00e9\u20ac\ud83c\udfb5', ' and more\r\n', 'y'.repeat(100000) + '\n'];
   for (const text of texts) {
     addon.send(text);
     // Sends that overlap may reach the pipe in either order: one at a time.
