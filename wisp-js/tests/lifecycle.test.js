@@ -132,3 +132,20 @@ h.test('a script that keeps a reader stays alive and answers', async () => {
   h.assertEqual(run.exitCode, 0, `exit code (output: ${run.output})`);
   await server.close();
 });
+
+h.test('a send after the other end closed the pipe reports on standard error; JavaScript sees nothing', async () => {
+  const server = await h.PipeServer.start();
+  const run = h.startNode('child.js', ['keep', server.address]);
+  const peer = await server.connection(0);
+  await peer.waitForText('keep ready\n');
+  await peer.write('closing\n');
+  await peer.waitForText('late\n');
+  peer.socket.destroy();
+  await h.waitFor(() => /wisp_js: cannot send a message: .*\(os error \d+\)/.test(run.output), 'the failure line');
+  h.assertEqual(run.exitCode, undefined, 'the script is still running');
+  h.assert(!/returned|Error:|rejection/i.test(run.output.replace(/wisp_js: cannot send a message:.*/g, '')),
+    `nothing reached JavaScript: ${run.output}`);
+  run.child.kill();
+  await h.withDeadline(run.exited, 'the script to end');
+  await server.close();
+});
