@@ -2,6 +2,7 @@
 // The addon's work on the hub's pipe: opening it for `connect`, the reader
 // that hands every received line to JavaScript, and the send task.
 
+#include <memory>
 #include <string>
 #include <string_view>
 

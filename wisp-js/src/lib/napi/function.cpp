@@ -4,6 +4,22 @@
 #include <exception>
 
 namespace wisp_js::napi {
+namespace {
+
+// The fixed prefix of every internal-failure Error.
+constexpr const char* internal_error_prefix = "An internal error occurred in wisp_js";
+
+// The failure's text with its causes on one line, for the JavaScript side.
+std::string one_line(const wisp::Error& error) {
+  std::string text;
+  for (const std::string& part : error.chain()) {
+    if (!text.empty()) text += ": ";
+    text += part;
+  }
+  return text;
+}
+
+}  // namespace
 
 wisp::Result<Arguments> Arguments::read(napi_env env, napi_callback_info info) {
   std::size_t count = 0;
@@ -48,15 +64,6 @@ wisp::Result<std::string, Failure> Arguments::string(std::size_t index) const {
 
 wisp::Result<napi_value, Failure> Arguments::function(std::size_t index) const {
   return typed(index, napi_function, "a function");
-}
-
-std::string one_line(const wisp::Error& error) {
-  std::string text;
-  for (const std::string& part : error.chain()) {
-    if (!text.empty()) text += ": ";
-    text += part;
-  }
-  return text;
 }
 
 void throw_failure(napi_env env, const Failure& failure) {

@@ -42,12 +42,6 @@ class Arguments {
 
 using Body = Outcome (*)(const Arguments&);
 
-// The fixed prefix of every internal-failure Error.
-inline constexpr const char* internal_error_prefix = "An internal error occurred in wisp_js";
-
-// The failure's text with its causes on one line, for the JavaScript side.
-std::string one_line(const wisp::Error& error);
-
 // Throws `failure` on the JavaScript thread, replacing any pending exception.
 // An internal failure is also written to standard error.
 void throw_failure(napi_env env, const Failure& failure);
