@@ -1,0 +1,20 @@
+#include "process_values.hpp"
+
+namespace wisp_js {
+
+wisp::Runtime& RUNTIME() {
+  static auto* runtime = new wisp::Runtime();
+  return *runtime;
+}
+
+wisp::RwLock<std::optional<StopSender>>& SHUTDOWN() {
+  static auto* shutdown = new wisp::RwLock<std::optional<StopSender>>();
+  return *shutdown;
+}
+
+wisp::RwLock<std::optional<PipeWriteHalf>>& WRITER() {
+  static auto* writer = new wisp::RwLock<std::optional<PipeWriteHalf>>();
+  return *writer;
+}
+
+}  // namespace wisp_js

@@ -1,0 +1,74 @@
+'use strict';
+// The module's functions at the boundary. Runs first: the first tests need
+// the addon as loaded, before any connect.
+const h = require('./harness');
+
+const addon = h.loadAddon();
+const PREFIX = /^An internal error occurred in wisp_js: /;
+
+h.test('the module exports connect, send and destroy with their names', () => {
+  h.assertEqual(Object.keys(addon), ['connect', 'send', 'destroy'], 'exported properties');
+  h.assertEqual(addon.connect.name, 'wisp_js::connect', 'connect name');
+  h.assertEqual(addon.send.name, 'wisp_js::send', 'send name');
+  h.assertEqual(addon.destroy.name, 'wisp_js::destroy', 'destroy name');
+});
+
+h.test('send and destroy before any connect return undefined and do nothing', async () => {
+  h.assertEqual(addon.send('{"RegisterPort":{"name":"early"}}\n'), undefined, 'send result');
+  h.assertEqual(addon.destroy(), undefined, 'destroy result');
+  // The early message is not kept for a later connection.
+  const server = await h.PipeServer.start();
+  addon.connect(server.address, h.collector());
+  const peer = await server.connection(0);
+  addon.send('later\n');
+  await peer.waitForText('later\n');
+  h.assertEqual(peer.text(), 'later\n', 'bytes at the server');
+  addon.destroy();
+  await server.close();
+});
+
+h.test('missing or mistyped arguments throw TypeErrors', () => {
+  const cases = [
+    ['connect()', () => addon.connect(), /not enough arguments/i],
+    ['connect(address)', () => addon.connect('\\\\.\\pipe\\x'), /not enough arguments/i],
+    ['connect(address, 5)', () => addon.connect('\\\\.\\pipe\\x', 5), /function/],
+    ['connect(address, "f")', () => addon.connect('\\\\.\\pipe\\x', 'f'), /function/],
+    ['connect(5, onLine)', () => addon.connect(5, () => {}), /string/],
+    ['connect(null, onLine)', () => addon.connect(null, () => {}), /string/],
+    ['send()', () => addon.send(), /not enough arguments/i],
+    ['send(5)', () => addon.send(5), /string/],
+    ['send(Buffer)', () => addon.send(Buffer.from('x\n')), /string/],
+  ];
+  for (const [what, fn, pattern] of cases) h.assertThrows(fn, TypeError, pattern, what);
+});
+
+h.test('arguments beyond those listed are ignored', async () => {
+  const server = await h.PipeServer.start();
+  const onLine = h.collector();
+  addon.connect(server.address, onLine, 'extra', 42);
+  const peer = await server.connection(0);
+  addon.send('x\n', 'extra');
+  await peer.waitForText('x\n');
+  h.assertEqual(addon.destroy('extra'), undefined, 'destroy result');
+  await server.close();
+});
+
+h.test('connect to a missing pipe throws the system error text, then a working connect', async () => {
+  const missing = '\\\\.\\pipe\\wisp-js-test-no-such-pipe';
+  const error = h.assertThrows(() => addon.connect(missing, () => {}), Error, PREFIX, 'connect to a missing pipe');
+  h.assert(!(error instanceof TypeError), 'an internal failure is no TypeError');
+  h.assert(/\(os error 2\)/.test(error.message), `system error in ${JSON.stringify(error.message)}`);
+  h.assert(error.message.includes(missing), `address in ${JSON.stringify(error.message)}`);
+
+  const server = await h.PipeServer.start();
+  const onLine = h.collector();
+  addon.connect(server.address, onLine);
+  const peer = await server.connection(0);
+  await peer.write('hello\n');
+  await h.waitFor(() => onLine.lines.length === 1, 'the first line');
+  h.assertEqual(onLine.lines, ['hello\n'], 'delivered lines');
+  addon.send('answer\n');
+  await peer.waitForText('answer\n');
+  addon.destroy();
+  await server.close();
+});

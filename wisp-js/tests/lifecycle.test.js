@@ -1,0 +1,151 @@
+'use strict';
+// destroy, a second connect, a throwing onLine, and when the host's event
+// loop may end.
+const h = require('./harness');
+
+const addon = h.loadAddon();
+const PREFIX = /^An internal error occurred in wisp_js: /;
+
+async function connected(onLine = h.collector()) {
+  const server = await h.PipeServer.start();
+  addon.connect(server.address, onLine);
+  const peer = await server.connection(0);
+  return { server, onLine, peer };
+}
+
+// destroy() until it throws, which it does once the reader has ended.
+async function destroyUntilThrows() {
+  let error;
+  await h.waitFor(() => {
+    try {
+      addon.destroy();
+      return false;
+    } catch (e) {
+      error = e;
+      return true;
+    }
+  }, 'destroy to throw');
+  h.assert(!(error instanceof TypeError) && PREFIX.test(error.message), `destroy error ${error}`);
+  h.assert(/stop signal/.test(error.message), `destroy error names the failed send: ${error.message}`);
+}
+
+h.test('destroy twice: fine while the reader runs, throws once it has ended; the connection stays', async () => {
+  const { server, onLine, peer } = await connected();
+  await peer.write('before\n');
+  await h.waitFor(() => onLine.lines.length === 1, 'the first line');
+  h.assertEqual(addon.destroy(), undefined, 'first destroy');
+  await destroyUntilThrows();
+  // The pipe stays open and send still writes over it.
+  addon.send('after destroy\n');
+  await peer.waitForText('after destroy\n');
+  h.assert(!peer.closed, 'the connection is still open');
+  await server.close();
+});
+
+h.test('destroy after the other end closed the connection throws', async () => {
+  const { server, peer } = await connected();
+  peer.end();
+  await destroyUntilThrows();
+  await server.close();
+});
+
+h.test('a second connect moves sends and, in the end, deliveries to the new callback', async () => {
+  const server = await h.PipeServer.start();
+  const first = h.collector();
+  const second = h.collector();
+  addon.connect(server.address, first);
+  const old = await server.connection(0);
+  await old.write('to first\n');
+  await h.waitFor(() => first.lines.length === 1, 'the first callback');
+
+  addon.connect(server.address, second);
+  const now = await server.connection(1);
+  addon.send('over the new connection\n');
+  await now.waitForText('over the new connection\n');
+  h.assertEqual(old.text(), '', 'bytes on the old connection');
+  // The new reader ends the old one, which closes the old connection.
+  await old.waitForClose('the old connection to close');
+  await now.write('to second\n');
+  await h.waitFor(() => second.lines.length === 1, 'the second callback');
+  h.assertEqual(first.lines, ['to first\n'], 'lines of the first callback');
+  h.assertEqual(second.lines, ['to second\n'], 'lines of the second callback');
+  addon.destroy();
+  await server.close();
+});
+
+h.test('an exception of onLine becomes an unhandled rejection with the thrown value as cause', async () => {
+  const reasons = [];
+  const onRejection = (reason) => reasons.push(reason);
+  process.on('unhandledRejection', onRejection);
+  try {
+    const thrown = new RangeError('boom');
+    const lines = [];
+    const { server, peer } = await connected((line) => {
+      lines.push(line);
+      if (line === 'throw\n') throw thrown;
+    });
+    await peer.write('throw\n');
+    await h.waitFor(() => reasons.length === 1, 'the unhandled rejection');
+    await peer.write('later\n');
+    await h.waitFor(() => lines.length === 2, 'the later line');
+    h.assertEqual(lines, ['throw\n', 'later\n'], 'delivered lines');
+    const reason = reasons[0];
+    h.assert(reason instanceof Error, 'the reason is an Error');
+    h.assert(/exception occurred while a delivery callback ran/.test(reason.message), `message ${reason.message}`);
+    h.assert(reason.cause === thrown, 'cause is the thrown value itself');
+    addon.destroy();
+    await server.close();
+  } finally {
+    process.off('unhandledRejection', onRejection);
+  }
+});
+
+h.test('a script that connects and then destroys exits by itself; so does one whose stream ends', async () => {
+  const server = await h.PipeServer.start();
+  const destroying = h.startNode('child.js', ['destroy', server.address]);
+  const ending = h.startNode('child.js', ['keep', server.address]);
+  await h.withDeadline(destroying.exited, 'the destroying script to exit', 60000);
+  h.assertEqual(destroying.exitCode, 0, `exit code (output: ${destroying.output})`);
+  // The second script keeps its reader until the connection ends.
+  await h.waitFor(() => server.peers.some((p) => p.text().includes('keep ready\n')), 'the second script', 60000);
+  h.assertEqual(ending.exitCode, undefined, 'the script with a reader is running');
+  for (const peer of server.peers) if (peer.text().includes('keep ready\n')) peer.end();
+  await h.withDeadline(ending.exited, 'the second script to exit', 60000);
+  h.assertEqual(ending.exitCode, 0, `exit code (output: ${ending.output})`);
+  await server.close();
+});
+
+h.test('a script that keeps a reader stays alive and answers', async () => {
+  const server = await h.PipeServer.start();
+  const run = h.startNode('child.js', ['keep', server.address]);
+  const peer = await server.connection(0).catch((e) => {
+    throw new Error(`${e.message} (child output: ${run.output})`);
+  });
+  // "ready" is sent at the end of the script: past it only the reader keeps
+  // the event loop going.
+  await peer.waitForText('keep ready\n');
+  await peer.write('ping\n');
+  await peer.waitForText('pong\n');
+  h.assertEqual(run.exitCode, undefined, 'the script is still running');
+  await peer.write('stop\n');
+  await h.withDeadline(run.exited, 'the script to exit after destroy', 60000);
+  h.assertEqual(run.exitCode, 0, `exit code (output: ${run.output})`);
+  await server.close();
+});
+
+h.test('a send after the other end closed the pipe reports on standard error; JavaScript sees nothing', async () => {
+  const server = await h.PipeServer.start();
+  const run = h.startNode('child.js', ['keep', server.address]);
+  const peer = await server.connection(0);
+  await peer.waitForText('keep ready\n');
+  await peer.write('closing\n');
+  await peer.waitForText('late\n');
+  peer.socket.destroy();
+  await h.waitFor(() => /wisp_js: cannot send a message: .*\(os error \d+\)/.test(run.output), 'the failure line');
+  h.assertEqual(run.exitCode, undefined, 'the script is still running');
+  h.assert(!/returned|Error:|rejection/i.test(run.output.replace(/wisp_js: cannot send a message:.*/g, '')),
+    `nothing reached JavaScript: ${run.output}`);
+  run.child.kill();
+  await h.withDeadline(run.exited, 'the script to end');
+  await server.close();
+});

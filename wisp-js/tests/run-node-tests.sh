@@ -1,0 +1,19 @@
+#!/bin/sh
+# Runs JavaScript test files in one node.exe under Wine.
+# Usage: run-node-tests.sh NODE_EXE LOG_FILE TEST_FILE...
+# node.exe under Wine cannot write to a Unix pipe, so its output goes to a
+# file that is printed once it has ended.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+node=$1
+log=$2
+shift 2
+cd "$here" || exit 1
+# Wine's prefix reports an older Windows than node.exe checks for.
+export NODE_SKIP_PLATFORM_CHECK=1
+# A crash ends the run at once instead of waiting in Wine's debugger.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+"$here/../../testing/wine-run" "$node" run.js "$@" >"$log" 2>&1
+status=$?
+cat "$log"
+exit "$status"
