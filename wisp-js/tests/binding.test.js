@@ -4,7 +4,6 @@
 const h = require('./harness');
 
 const addon = h.loadAddon();
-const PREFIX = /^An internal error occurred in wisp_js: /;
 
 h.test('the module exports connect, send and destroy with their names', () => {
   h.assertEqual(Object.keys(addon), ['connect', 'send', 'destroy'], 'exported properties');
@@ -55,7 +54,7 @@ h.test('arguments beyond those listed are ignored', async () => {
 
 h.test('connect to a missing pipe throws the system error text, then a working connect', async () => {
   const missing = '\\\\.\\pipe\\wisp-js-test-no-such-pipe';
-  const error = h.assertThrows(() => addon.connect(missing, () => {}), Error, PREFIX, 'connect to a missing pipe');
+  const error = h.assertThrows(() => addon.connect(missing, () => {}), Error, h.INTERNAL_ERROR, 'connect to a missing pipe');
   h.assert(!(error instanceof TypeError), 'an internal failure is no TypeError');
   h.assert(/\(os error 2\)/.test(error.message), `system error in ${JSON.stringify(error.message)}`);
   h.assert(error.message.includes(missing), `address in ${JSON.stringify(error.message)}`);

@@ -258,6 +258,35 @@ async function runAll(files) {
   return failed === 0 ? 0 : 1;
 }
 
+// The prefix of every internal failure that the addon throws.
+const INTERNAL_ERROR = /^An internal error occurred in wisp_js: /;
+
+// A pipe served by this process, with the addon connected to it.
+async function connectedToPipeServer(addon, onLine = collector()) {
+  const server = await PipeServer.start();
+  addon.connect(server.address, onLine);
+  const peer = await server.connection(0);
+  return { server, onLine, peer };
+}
+
+// Calls destroy() until it throws, which it does once the reader has ended;
+// returns the internal failure it threw.
+async function destroyUntilReaderEnded(addon) {
+  let error;
+  await waitFor(() => {
+    try {
+      addon.destroy();
+      return false;
+    } catch (e) {
+      error = e;
+      return true;
+    }
+  }, 'the reader to end');
+  assert(!(error instanceof TypeError) && INTERNAL_ERROR.test(error.message),
+    `destroy error ${JSON.stringify(error.message)}`);
+  return error;
+}
+
 module.exports = {
   test,
   loadAddon,
@@ -274,5 +303,8 @@ module.exports = {
   connectWhenServing,
   startNode,
   runAll,
+  INTERNAL_ERROR,
+  connectedToPipeServer,
+  destroyUntilReaderEnded,
   windowsPath,
 };

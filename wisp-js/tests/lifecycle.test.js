@@ -4,28 +4,11 @@
 const h = require('./harness');
 
 const addon = h.loadAddon();
-const PREFIX = /^An internal error occurred in wisp_js: /;
+const connected = (onLine) => h.connectedToPipeServer(addon, onLine);
 
-async function connected(onLine = h.collector()) {
-  const server = await h.PipeServer.start();
-  addon.connect(server.address, onLine);
-  const peer = await server.connection(0);
-  return { server, onLine, peer };
-}
-
-// destroy() until it throws, which it does once the reader has ended.
+// destroy() until it throws; the failure names the stop signal it could not send.
 async function destroyUntilThrows() {
-  let error;
-  await h.waitFor(() => {
-    try {
-      addon.destroy();
-      return false;
-    } catch (e) {
-      error = e;
-      return true;
-    }
-  }, 'destroy to throw');
-  h.assert(!(error instanceof TypeError) && PREFIX.test(error.message), `destroy error ${error}`);
+  const error = await h.destroyUntilReaderEnded(addon);
   h.assert(/stop signal/.test(error.message), `destroy error names the failed send: ${error.message}`);
 }
 

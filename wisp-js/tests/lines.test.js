@@ -4,30 +4,8 @@
 const h = require('./harness');
 
 const addon = h.loadAddon();
-const PREFIX = /^An internal error occurred in wisp_js: /;
-
-async function connected() {
-  const server = await h.PipeServer.start();
-  const onLine = h.collector();
-  addon.connect(server.address, onLine);
-  const peer = await server.connection(0);
-  return { server, onLine, peer };
-}
-
-// Waits until the current reader has ended: destroy then throws.
-async function readerEnded() {
-  let error;
-  await h.waitFor(() => {
-    try {
-      addon.destroy();
-      return false;
-    } catch (e) {
-      error = e;
-      return true;
-    }
-  }, 'the reader to end');
-  h.assert(PREFIX.test(error.message), `destroy error ${JSON.stringify(error.message)}`);
-}
+const connected = () => h.connectedToPipeServer(addon);
+const readerEnded = () => h.destroyUntilReaderEnded(addon);
 
 // Waits until every delivery queued so far has run: deliveries run in the
 // order they were queued, so a marker line on a new connection comes last.
