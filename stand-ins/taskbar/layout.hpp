@@ -1,0 +1,38 @@
+#pragma once
+// The stand-in taskbar's windows and where they sit.
+
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace taskbar {
+
+// A further child of the taskbar, right of the band or anywhere else.
+struct ExtraChild {
+  std::wstring class_name;
+  int left = 0;
+  int width = 0;
+};
+
+struct Shape {
+  int height = 40;
+  int buttons = 3;
+  // Without the band container the docking pass finds no place.
+  bool band = true;
+  std::vector<ExtraChild> extra_children;
+};
+
+// Fixed geometry, in pixels: the band starts here, buttons are this wide,
+// and the notification area this wide at the right end of the screen.
+constexpr int band_left = 48;
+constexpr int button_width = 56;
+constexpr int notify_width = 200;
+
+// Builds "Shell_TrayWnd" at the bottom of the screen with everything inside;
+// the tray window is returned.
+HWND build(const Shape& shape);
+// Moves and resizes everything to `shape` (the band is kept as built).
+void apply(HWND tray, const Shape& shape);
+
+}  // namespace taskbar
