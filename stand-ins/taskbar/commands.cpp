@@ -6,6 +6,17 @@
 #include "wisp/wide.hpp"
 
 namespace taskbar {
+namespace {
+
+bool read_switch(std::istream& in, bool& flag) {
+  std::string word;
+  in >> word;
+  if (word != "on" && word != "off") return false;
+  flag = word == "on";
+  return true;
+}
+
+}  // namespace
 
 bool apply_command(Shape& shape, std::string_view command) {
   std::istringstream in{std::string(command)};
@@ -13,8 +24,11 @@ bool apply_command(Shape& shape, std::string_view command) {
   in >> verb;
   if (verb == "height") return static_cast<bool>(in >> shape.height);
   if (verb == "buttons") return static_cast<bool>(in >> shape.buttons);
-  if (verb == "no-band") {
-    shape.band = false;
+  if (verb == "band") return read_switch(in, shape.band);
+  if (verb == "task-list") return read_switch(in, shape.task_list);
+  if (verb == "notify") return read_switch(in, shape.notify);
+  if (verb == "reset") {
+    shape = Shape{};
     return true;
   }
   if (verb == "child") {

@@ -5,19 +5,9 @@
 namespace taskbar {
 namespace {
 
-struct Windows {
-  HWND tray = nullptr;
-  HWND band = nullptr;
-  HWND task_switcher = nullptr;
-  HWND task_list = nullptr;
-  HWND notify = nullptr;
-  std::vector<HWND> buttons;
-  std::vector<HWND> extras;
-};
-
-Windows& windows() {
-  static Windows w;
-  return w;
+std::vector<HWND>& own_children() {
+  static std::vector<HWND> children;
+  return children;
 }
 
 void register_class(const wchar_t* name, COLORREF colour) {
@@ -33,57 +23,44 @@ void register_class(const wchar_t* name, COLORREF colour) {
   RegisterClassExW(&wc);
 }
 
-HWND child(const wchar_t* class_name, HWND parent) {
+HWND child(const wchar_t* class_name, HWND parent, int x, int y, int width, int height) {
   register_class(class_name, RGB(60, 60, 70));
-  return CreateWindowExW(0, class_name, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent, nullptr,
-                         GetModuleHandleW(nullptr), nullptr);
+  return CreateWindowExW(0, class_name, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, x, y, width, height, parent,
+                         nullptr, GetModuleHandleW(nullptr), nullptr);
 }
-
-int screen_width() { return GetSystemMetrics(SM_CXSCREEN); }
-int screen_height() { return GetSystemMetrics(SM_CYSCREEN); }
 
 }  // namespace
 
 HWND build(const Shape& shape) {
-  Windows& w = windows();
   register_class(L"Shell_TrayWnd", RGB(32, 32, 40));
-  w.tray = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_TrayWnd", L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
-                           0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (shape.band) {
-    w.band = child(L"ReBarWindow32", w.tray);
-    w.task_switcher = child(L"MSTaskSwWClass", w.band);
-    w.task_list = child(L"MSTaskListWClass", w.task_switcher);
-  }
-  w.notify = child(L"TrayNotifyWnd", w.tray);
-  apply(w.tray, shape);
-  ShowWindow(w.tray, SW_SHOWNOACTIVATE);
-  return w.tray;
+  HWND tray = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_TrayWnd", L"", WS_POPUP | WS_CLIPCHILDREN, 0,
+                              0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  apply(tray, shape);
+  ShowWindow(tray, SW_SHOWNOACTIVATE);
+  return tray;
 }
 
 void apply(HWND tray, const Shape& shape) {
-  Windows& w = windows();
-  int width = screen_width();
+  for (HWND old : own_children()) DestroyWindow(old);
+  own_children().clear();
+  int width = GetSystemMetrics(SM_CXSCREEN);
   int height = shape.height;
   int notify_left = width - notify_width;
-  SetWindowPos(tray, HWND_TOPMOST, 0, screen_height() - height, width, height, SWP_NOACTIVATE);
-  if (w.band) {
+  SetWindowPos(tray, HWND_TOPMOST, 0, GetSystemMetrics(SM_CYSCREEN) - height, width, height, SWP_NOACTIVATE);
+  if (shape.band) {
     int band_width = notify_left - band_left;
-    MoveWindow(w.band, band_left, 0, band_width, height, TRUE);
-    MoveWindow(w.task_switcher, 0, 0, band_width, height, TRUE);
-    MoveWindow(w.task_list, 0, 0, band_width, height, TRUE);
-    while (static_cast<int>(w.buttons.size()) > shape.buttons) {
-      DestroyWindow(w.buttons.back());
-      w.buttons.pop_back();
+    HWND band = child(L"ReBarWindow32", tray, band_left, 0, band_width, height);
+    own_children().push_back(band);
+    if (shape.task_list) {
+      HWND task_switcher = child(L"MSTaskSwWClass", band, 0, 0, band_width, height);
+      HWND task_list = child(L"MSTaskListWClass", task_switcher, 0, 0, band_width, height);
+      for (int i = 0; i < shape.buttons; ++i)
+        child(L"TaskButton", task_list, i * button_width + 2, 2, button_width - 4, height - 4);
     }
-    while (static_cast<int>(w.buttons.size()) < shape.buttons) w.buttons.push_back(child(L"TaskButton", w.task_list));
-    for (std::size_t i = 0; i < w.buttons.size(); ++i)
-      MoveWindow(w.buttons[i], static_cast<int>(i) * button_width + 2, 2, button_width - 4, height - 4, TRUE);
   }
-  MoveWindow(w.notify, notify_left, 0, notify_width, height, TRUE);
-  for (std::size_t i = w.extras.size(); i < shape.extra_children.size(); ++i)
-    w.extras.push_back(child(shape.extra_children[i].class_name.c_str(), tray));
-  for (std::size_t i = 0; i < w.extras.size(); ++i)
-    MoveWindow(w.extras[i], shape.extra_children[i].left, 0, shape.extra_children[i].width, height, TRUE);
+  if (shape.notify) own_children().push_back(child(L"TrayNotifyWnd", tray, notify_left, 0, notify_width, height));
+  for (const ExtraChild& extra : shape.extra_children)
+    own_children().push_back(child(extra.class_name.c_str(), tray, extra.left, 0, extra.width, height));
 }
 
 }  // namespace taskbar

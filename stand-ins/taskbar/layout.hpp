@@ -20,6 +20,10 @@ struct Shape {
   int buttons = 3;
   // Without the band container the docking pass finds no place.
   bool band = true;
+  // Without the task switcher and its task list, UI Automation finds no window.
+  bool task_list = true;
+  // The notification area right of the band, where the widget docks.
+  bool notify = true;
   std::vector<ExtraChild> extra_children;
 };
 
@@ -29,10 +33,10 @@ constexpr int band_left = 48;
 constexpr int button_width = 56;
 constexpr int notify_width = 200;
 
-// Builds "Shell_TrayWnd" at the bottom of the screen with everything inside;
-// the tray window is returned.
+// Builds "Shell_TrayWnd" at the bottom of the screen; returns it.
 HWND build(const Shape& shape);
-// Moves and resizes everything to `shape` (the band is kept as built).
+// Sizes the tray to `shape` and builds its children anew. Windows that are
+// not the stand-in's own (a docked widget) stay where they are.
 void apply(HWND tray, const Shape& shape);
 
 }  // namespace taskbar

@@ -2,7 +2,8 @@
 // "ReBarWindow32" -> "MSTaskSwWClass" -> "MSTaskListWClass" -> task buttons,
 // and the notification area right of the band.
 //
-// Usage: taskbar.exe [COMMAND]...   each argument one command of commands.hpp
+// Usage: taskbar.exe [COMMAND]...   each argument one command of commands.hpp,
+// for instance "height 48"
 // Prints "ready " and the tray window's handle once it stands; runs until
 // its window is closed.
 
