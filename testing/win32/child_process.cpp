@@ -3,6 +3,7 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "win32/hox_host.hpp"
 #include "win32/wait.hpp"
 #include "wisp/os_error.hpp"
 #include "wisp/wide.hpp"
@@ -50,15 +51,6 @@ HANDLE inheritable_file(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::wstring windows_path(const std::string& path) {
-  std::wstring wide = wisp::widen(path);
-  if (wide.empty() || wide.front() != L'/') return wide;
-  for (wchar_t& c : wide) {
-    if (c == L'/') c = L'\\';
-  }
-  return L"Z:" + wide;
-}
-
 std::filesystem::path temp_file(const std::string& stem) {
   static std::atomic<int> counter{0};
   wchar_t folder[MAX_PATH] = {};
@@ -81,12 +73,24 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   startup.hStdOutput = output;
   startup.hStdError = errors;
   std::wstring environment = environment_block(options.environment);
-  BOOL started = CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                                environment.data(), nullptr, &startup, &info_);
+  BOOL started = CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE,
+                                CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, environment.data(), nullptr, &startup,
+                                &info_);
   DWORD error = GetLastError();
   CloseHandle(output);
   CloseHandle(errors);
   if (!started) throw std::runtime_error("cannot start " + program + ": " + wisp::os_error(error).text());
+  // The program and whatever it starts end with the test, even one that dies.
+  job_ = CreateJobObjectW(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!job_ || !SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits) ||
+      !AssignProcessToJobObject(job_, info_.hProcess)) {
+    error = GetLastError();
+    TerminateProcess(info_.hProcess, 1);
+    throw std::runtime_error("cannot put " + program + " into a job: " + wisp::os_error(error).text());
+  }
+  ResumeThread(info_.hThread);
 }
 
 ChildProcess::~ChildProcess() {
@@ -96,6 +100,7 @@ ChildProcess::~ChildProcess() {
   }
   CloseHandle(info_.hThread);
   CloseHandle(info_.hProcess);
+  CloseHandle(job_);
   std::error_code ignored;
   std::filesystem::remove(output_path_, ignored);
   std::filesystem::remove(errors_path_, ignored);

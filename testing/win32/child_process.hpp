@@ -1,6 +1,7 @@
 #pragma once
 // A Windows program started by a test: its standard output and error go to
-// files of its own, and it is ended when the test lets go of it.
+// files of its own, and it (with all it starts) ends when the test lets go of
+// it or dies.
 
 #include <filesystem>
 #include <map>
@@ -11,9 +12,6 @@
 #include <windows.h>
 
 namespace testing_win32 {
-
-// "Z:\..." for a Unix path such as the build tree's; other paths unchanged.
-std::wstring windows_path(const std::string& path);
 
 // A fresh file name in the temporary folder, not yet created.
 std::filesystem::path temp_file(const std::string& stem);
@@ -41,6 +39,7 @@ class ChildProcess {
 
  private:
   PROCESS_INFORMATION info_{};
+  HANDLE job_ = nullptr;
   std::filesystem::path output_path_;
   std::filesystem::path errors_path_;
 };
