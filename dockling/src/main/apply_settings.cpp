@@ -5,10 +5,10 @@
 #include "attach/attach.hpp"
 #include "attach/taskbar_state.hpp"
 #include "main/event_handler.hpp"
-#include "main/say.hpp"
 #include "main/settings.hpp"
 #include "theme/theme.hpp"
 #include "wisp/json.hpp"
+#include "wisp/std_stream.hpp"
 
 namespace dockling {
 namespace {
@@ -22,7 +22,7 @@ void send_to_card(const EventHandlerState& state, json::Object message) {
 // The text "auto" follows the system: dark text on a light taskbar.
 std::string chosen_theme(const std::string& setting) {
   if (setting != "auto") return setting;
-  say(std::string("osthemeis: ") + (system_uses_light_theme() ? "true" : "false"));
+  wisp::write_stdout(std::string("osthemeis: ") + (system_uses_light_theme() ? "true" : "false") + "\n");
   return system_uses_light_theme() ? "dark" : "light";
 }
 
@@ -38,7 +38,7 @@ std::int32_t logical_height(std::int32_t height, double scale_factor) {
 
 void apply_settings(EventHandlerState& state) {
   bool visible = ENABLED().load() && OVERLAPPING().load() != 1;
-  say(std::string("set visible ") + (visible ? "true" : "false"));
+  wisp::write_stdout(std::string("set visible ") + (visible ? "true" : "false") + "\n");
   if (visible) {
     ShowWindow(state.widget_hwnd, SW_SHOW);
     state.view.on_enter_foreground();

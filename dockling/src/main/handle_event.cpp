@@ -2,8 +2,8 @@
 
 #include "attach/attach.hpp"
 #include "main/event_handler.hpp"
-#include "main/say.hpp"
 #include "main/settings.hpp"
+#include "wisp/std_stream.hpp"
 
 namespace dockling {
 namespace {
@@ -27,7 +27,7 @@ void handle_window_event(EventHandlerState& state, const windowing::WindowEvent&
                    if (event.window == state.widget_id) flow.set_exit(0);
                  },
                  [&](const windowing::MouseInput& input) {
-                   if (input.button == windowing::MouseButton::Right) say("right click");
+                   if (input.button == windowing::MouseButton::Right) wisp::write_stdout("right click\n");
                  },
              },
              event.kind);

@@ -2,10 +2,6 @@
 // builds its window with the card, docks into the taskbar and runs the event
 // loop for the rest of the process's life.
 
-#include <fcntl.h>
-#include <io.h>
-
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,12 +12,12 @@
 #include "attach/attach.hpp"
 #include "main/event_handler.hpp"
 #include "main/host_request.hpp"
-#include "main/say.hpp"
 #include "main/settings.hpp"
 #include "main/template.hpp"
 #include "main/ui_request.hpp"
 #include "tamsel/native_module/native_module.hpp"
 #include "windowing/event_loop.hpp"
+#include "wisp/std_stream.hpp"
 #include "wisp/wide.hpp"
 
 namespace dockling {
@@ -64,7 +60,7 @@ wisp::Result<int> run() {
     std::vector<std::string> args = arguments();
     if (args.size() > 1) {
       address = args[1];
-      say("taskbar lyrics use wisp_addr: " + *address);
+      wisp::write_stdout("taskbar lyrics use wisp_addr: " + *address + "\n");
     } else {
       ENABLED().store(true);
     }
@@ -110,14 +106,9 @@ wisp::Result<int> run() {
 }  // namespace dockling
 
 int main() {
-  // Lines end in "\n" alone, wherever the output goes.
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
   auto code = dockling::run();
-  std::fflush(stdout);
   if (!code) {
-    std::fprintf(stderr, "Error: %s\n", code.error().report().c_str());
-    std::fflush(stderr);
+    wisp::write_stderr("Error: " + code.error().report() + "\n");
     ExitProcess(1);
   }
   // Nothing is shut down: the run time, the bus and the threads end with the process.

@@ -5,9 +5,9 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 
-#include "main/say.hpp"
 #include "main/settings.hpp"
 #include "wisp/json.hpp"
+#include "wisp/std_stream.hpp"
 
 namespace dockling {
 namespace {
@@ -37,10 +37,10 @@ TamselValueHandle handle_ui_request(BridgeValueList arguments, const EventProxy&
     // A post that finds the event loop gone changes nothing: the process is ending.
     if (auto action = action_of(*text)) {
       if (*action == "show_context_menu") {
-        say("show context menu");
+        wisp::write_stdout("show context menu\n");
         (void)proxy.send_event(ShowContextMenu{});
       } else if (*action == "ready") {
-        say("ready from tamsel");
+        wisp::write_stdout("ready from tamsel\n");
         (void)proxy.send_event(ApplySettings{});
       }
     }

@@ -22,12 +22,14 @@ TEST(Startup, WithoutAnAddressTheWidgetIsEnabledDocksAndClosesWithZero) {
   ASSERT_TRUE(widget.wait_for_output("set visible true\nosthemeis: false\n")) << widget.output();
   HWND window = widget.widget();
   EXPECT_EQ(GetAncestor(window, GA_PARENT), taskbar.tray());
-  ASSERT_TRUE(testing_win32::wait_until([&] { return IsWindowVisible(window) != 0; }));
-  EXPECT_EQ(client_size(window).cx, 300);
-  EXPECT_EQ(client_size(window).cy, 40);
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  EXPECT_EQ(rect.left, 1080 - 300);
+  // Shown at 300 by the taskbar's 40, left of the notification area (the
+  // pass that ends ApplySettings moves it once the frame is gone).
+  EXPECT_TRUE(testing_win32::wait_until([&] {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return IsWindowVisible(window) && client_size(window).cx == 300 && client_size(window).cy == 40 &&
+           rect.left == 1080 - 300;
+  }));
 
   // The card's "ready": the widget's own reaction, nothing to forward to.
   std::size_t before = widget.output_lines().size();

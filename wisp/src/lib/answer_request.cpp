@@ -19,7 +19,9 @@ asio::awaitable<Result<void>> answer_request(std::shared_ptr<Client> client, std
   } else {
     reply.variant = ResponseError{from_client, std::move(port), request_id, outcome->error().text()};
   }
-  co_return co_await client->send(std::move(reply));
+  // Named first: GCC 12 destroys a temporary argument inside a co_await twice.
+  auto sending = client->send(std::move(reply));
+  co_return co_await std::move(sending);
 }
 
 }  // namespace wisp

@@ -28,7 +28,9 @@ asio::awaitable<Result<void>> Client::register_port(std::string port, RequestHan
     auto table = co_await handlers.write();
     table->insert_or_assign(port, std::move(handler));
   }
-  co_return co_await send(Message{RegisterPort{std::move(port)}});
+  // Named first: GCC 12 destroys a temporary argument inside a co_await twice.
+  auto sending = send(Message{RegisterPort{std::move(port)}});
+  co_return co_await std::move(sending);
 }
 
 PortHandle Client::port(std::string name) { return PortHandle(shared_from_this(), std::move(name)); }
@@ -42,7 +44,9 @@ asio::awaitable<Result<json::Value>> Client::request(std::string port, json::Val
     auto pending = co_await pending_replies.write();
     pending->insert_or_assign(request_id, std::move(sender));
   }
-  auto sent = co_await send(Message{Request{0, std::move(port), request_id, std::move(payload)}});
+  // Named first: GCC 12 destroys a temporary argument inside a co_await twice.
+  auto sending = send(Message{Request{0, std::move(port), request_id, std::move(payload)}});
+  auto sent = co_await std::move(sending);
   if (!sent) co_return std::move(sent).error();
   auto reply = co_await receiver.recv();
   if (!reply) co_return Error("the reply channel was closed without a reply");
