@@ -32,20 +32,17 @@ std::vector<std::string> arguments() {
   return out;
 }
 
-struct Bus {
-  std::shared_ptr<wisp::Client> client;
-  wisp::PortHandle target;
-};
-
-wisp::Result<std::optional<Bus>> join_bus(const std::optional<std::string>& address, const EventProxy& proxy) {
-  if (!address) return std::optional<Bus>();
+// Connects, registers "LyricWidgetProgram" and gives the handle for
+// "LyricWidgetMain", which keeps the client; nothing without an address.
+wisp::Result<std::optional<wisp::PortHandle>> join_bus(const std::optional<std::string>& address,
+                                                      const EventProxy& proxy) {
+  if (!address) return std::optional<wisp::PortHandle>();
   auto client = wisp::block_on(RUNTIME().executor(), wisp::Client::connect(*address));
   if (!client) return std::move(client).error();
   auto registered = wisp::block_on(RUNTIME().executor(),
                                    (*client)->register_port("LyricWidgetProgram", host_request_handler(proxy)));
   if (!registered) return std::move(registered).error();
-  wisp::PortHandle target = (*client)->port("LyricWidgetMain");
-  return std::optional<Bus>(Bus{std::move(*client), std::move(target)});
+  return std::optional<wisp::PortHandle>((*client)->port("LyricWidgetMain"));
 }
 
 wisp::Result<int> run() {
@@ -65,10 +62,9 @@ wisp::Result<int> run() {
       ENABLED().store(true);
     }
   }
-  auto bus = join_bus(address, proxy);
-  if (!bus) return std::move(bus).error();
-  std::optional<wisp::PortHandle> target;
-  if (*bus) target = (*bus)->target;
+  auto joined = join_bus(address, proxy);
+  if (!joined) return std::move(joined).error();
+  std::optional<wisp::PortHandle> target = std::move(*joined);
 
   host->add_method("request", [proxy, target](BridgeValueList arguments) {
     return handle_ui_request(std::move(arguments), proxy, target);
