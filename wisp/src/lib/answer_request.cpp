@@ -19,9 +19,7 @@ asio::awaitable<Result<void>> answer_request(std::shared_ptr<Client> client, std
   } else {
     reply.variant = ResponseError{from_client, std::move(port), request_id, outcome->error().text()};
   }
-  // Named first: GCC 12 destroys a temporary argument inside a co_await twice.
-  auto sending = client->send(std::move(reply));
-  co_return co_await std::move(sending);
+  co_return co_await client->send(std::move(reply));
 }
 
 }  // namespace wisp
