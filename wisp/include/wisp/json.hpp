@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -26,9 +27,23 @@ struct Value {
 
   Value() : v(nullptr) {}
   template <class T>
-    requires std::is_constructible_v<decltype(v), T&&>
+    requires(!std::is_integral_v<std::remove_cvref_t<T>> && std::is_constructible_v<decltype(v), T &&>)
   Value(T&& x) : v(std::forward<T>(x)) {}
   Value(const char* s) : v(std::string(s)) {}
+  Value(bool b) : v(b) {}
+  // An integer takes the kind that reading its text gives: u64 unless it is
+  // negative, so Value(1) equals the value read from "1".
+  template <class I>
+    requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
+  Value(I n) {
+    if constexpr (std::is_signed_v<I>) {
+      if (n < 0) {
+        v = static_cast<std::int64_t>(n);
+        return;
+      }
+    }
+    v = static_cast<std::uint64_t>(n);
+  }
 
   bool operator==(const Value&) const = default;
 };

@@ -47,6 +47,8 @@ struct Message {
 
   // Compact JSON, without a line end.
   std::string to_json() const;
+  // The message line: to_json() and one line feed.
+  std::string to_line() const;
   // The one message that the whole text holds (a line end may stay on it).
   static Result<Message, json::ParseError> from_json(std::string_view text);
 };

@@ -1,0 +1,60 @@
+#include <string>
+
+#include "attach/attach.hpp"
+#include "attach/task_buttons.hpp"
+#include "attach/taskbar_children.hpp"
+#include "attach/taskbar_state.hpp"
+#include "main/say.hpp"
+
+namespace dockling {
+namespace {
+
+RECT window_rect(HWND hwnd) {
+  RECT rect{};
+  GetWindowRect(hwnd, &rect);
+  return rect;
+}
+
+HWND find_taskbar() { return FindWindowW(L"Shell_TrayWnd", nullptr); }
+
+// Stores the taskbar's height when it has changed; tells whether it had.
+bool update_taskbar_height() {
+  RECT taskbar = window_rect(find_taskbar());
+  std::int32_t height = taskbar.bottom - taskbar.top;
+  if (height == TASKBAR_HEIGHT().load()) return false;
+  say("taskbar_height changed: " + std::to_string(height));
+  TASKBAR_HEIGHT().store(height);
+  return true;
+}
+
+}  // namespace
+
+void attach_to_taskbar(const std::shared_ptr<windowing::Window>& window, const EventProxy& proxy) {
+  HWND widget = window->hwnd();
+  HWND taskbar = find_taskbar();
+  if (window_rect(widget).top != window_rect(taskbar).top) SetParent(widget, taskbar);
+  bool height_changed = update_taskbar_height();
+
+  auto place = find_dock_place(taskbar_children(taskbar, widget));
+  if (!place) return;
+  auto outer = window->outer_rect();
+  if (!outer) return;
+  std::int32_t x = place->limit - (outer->right - outer->left);
+
+  auto buttons_right = task_buttons_right(place->band);
+  if (!buttons_right) return;
+
+  outer = window->outer_rect();
+  if (!outer) return;
+  if (outer->left != x) window->set_outer_position({x, 0});
+
+  std::int8_t overlapping = *buttons_right > x ? 1 : 0;
+  if (overlapping != OVERLAPPING().load()) {
+    OVERLAPPING().store(overlapping);
+    (void)proxy.send_event(ApplySettings{});
+  } else if (height_changed) {
+    (void)proxy.send_event(ApplySettings{});
+  }
+}
+
+}  // namespace dockling

@@ -1,0 +1,16 @@
+#pragma once
+// What the docking passes learn about the taskbar, kept between passes.
+
+#include <atomic>
+#include <cstdint>
+
+namespace dockling {
+
+// The taskbar window's height in pixels; at first the height it has then (0
+// without a taskbar).
+std::atomic<std::int32_t>& TASKBAR_HEIGHT();
+
+// Whether the task buttons reach under the widget: -1 not yet known, 0 no, 1 yes.
+std::atomic<std::int8_t>& OVERLAPPING();
+
+}  // namespace dockling

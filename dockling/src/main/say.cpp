@@ -1,0 +1,16 @@
+#include "main/say.hpp"
+
+#include <cstdio>
+#include <mutex>
+
+namespace dockling {
+
+void say(std::string_view line) {
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace dockling

@@ -1,0 +1,27 @@
+#pragma once
+// The stand-in taskbar program, started for a test and changed by it.
+
+#include <string>
+
+#include <windows.h>
+
+#include "win32/child_process.hpp"
+
+namespace dockling::testing {
+
+class StandInTaskbar {
+ public:
+  // Each argument one command of the taskbar's commands.
+  explicit StandInTaskbar(const std::vector<std::string>& commands = {});
+
+  HWND tray() const { return tray_; }
+  RECT rect() const;
+  // Applies one command and returns once the taskbar has changed.
+  void command(const std::string& text) const;
+
+ private:
+  testing_win32::ChildProcess process_;
+  HWND tray_ = nullptr;
+};
+
+}  // namespace dockling::testing

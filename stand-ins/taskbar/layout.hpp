@@ -1,0 +1,42 @@
+#pragma once
+// The stand-in taskbar's windows and where they sit.
+
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace taskbar {
+
+// A further child of the taskbar, right of the band or anywhere else.
+struct ExtraChild {
+  std::wstring class_name;
+  int left = 0;
+  int width = 0;
+};
+
+struct Shape {
+  int height = 40;
+  int buttons = 3;
+  // Without the band container the docking pass finds no place.
+  bool band = true;
+  // Without the task switcher and its task list, UI Automation finds no window.
+  bool task_list = true;
+  // The notification area right of the band, where the widget docks.
+  bool notify = true;
+  std::vector<ExtraChild> extra_children;
+};
+
+// Fixed geometry, in pixels: the band starts here, buttons are this wide,
+// and the notification area this wide at the right end of the screen.
+constexpr int band_left = 48;
+constexpr int button_width = 56;
+constexpr int notify_width = 200;
+
+// Builds "Shell_TrayWnd" at the bottom of the screen; returns it.
+HWND build(const Shape& shape);
+// Sizes the tray to `shape` and builds its children anew. Windows that are
+// not the stand-in's own (a docked widget) stay where they are.
+void apply(HWND tray, const Shape& shape);
+
+}  // namespace taskbar

@@ -1,0 +1,65 @@
+// The stand-in taskbar: "Shell_TrayWnd" at the bottom of the screen holding
+// "ReBarWindow32" -> "MSTaskSwWClass" -> "MSTaskListWClass" -> task buttons,
+// and the notification area right of the band.
+//
+// Usage: taskbar.exe [COMMAND]...   each argument one command of commands.hpp,
+// for instance "height 48"
+// Prints "ready " and the tray window's handle once it stands; runs until
+// its window is closed.
+
+#include <cstdio>
+#include <string>
+
+#include <windows.h>
+
+#include "commands.hpp"
+#include "layout.hpp"
+#include "wisp/wide.hpp"
+
+namespace {
+
+taskbar::Shape& shape() {
+  static taskbar::Shape s;
+  return s;
+}
+
+WNDPROC default_tray_proc = nullptr;
+
+LRESULT CALLBACK tray_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COPYDATA) {
+    auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+    if (data->dwData != taskbar::command_tag) return 0;
+    std::string_view command(static_cast<const char*>(data->lpData), data->cbData);
+    if (!taskbar::apply_command(shape(), command)) return 0;
+    taskbar::apply(hwnd, shape());
+    return 1;
+  }
+  if (message == WM_CLOSE) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return CallWindowProcW(default_tray_proc, hwnd, message, wparam, lparam);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (!taskbar::apply_command(shape(), wisp::narrow(argv[i]))) {
+      std::fprintf(stderr, "taskbar: unknown command %s\n", wisp::narrow(argv[i]).c_str());
+      return 2;
+    }
+  }
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  HWND tray = taskbar::build(shape());
+  default_tray_proc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(tray, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(tray_proc)));
+  std::printf("ready %lu\n", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(tray)));
+  std::fflush(stdout);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}
