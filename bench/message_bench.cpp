@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -42,9 +43,13 @@ void rapidjson_round_trip(benchmark::State& state, const std::string& line) {
 // Keeps every run's time per iteration by name, for the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // With repetitions, the median stands for a benchmark.
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const auto& run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      times_[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 
@@ -73,7 +78,17 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("wisp/" + line.name).c_str(), wisp_round_trip, line.text);
     benchmark::RegisterBenchmark(("rapidjson/" + line.name).c_str(), rapidjson_round_trip, line.text);
   }
-  benchmark::Initialize(&argc, argv);
+  // Medians of a few repetitions unless the command line says otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  std::string repetitions = "--benchmark_repetitions=5", aggregates = "--benchmark_report_aggregates_only=true";
+  bool told = false;
+  for (int i = 1; i < argc; ++i) told = told || std::string(argv[i]).starts_with("--benchmark_repetitions");
+  if (!told) {
+    args.push_back(repetitions.data());
+    args.push_back(aggregates.data());
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratios(corpus);

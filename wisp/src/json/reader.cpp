@@ -1,10 +1,10 @@
 #include "reader.hpp"
 
-#include <bit>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <limits>
 
+#include "byte_scan.hpp"
 #include "wisp/utf8.hpp"
 
 namespace wisp::json::detail {
@@ -12,29 +12,6 @@ namespace wisp::json::detail {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Skips bytes that a string holds as they are: printable ASCII other than
-// the quotation mark and the backslash. Eight at a time while it can: the
-// lowest flagged byte of a word is exactly the first one to stop at (the
-// tricks below can only misflag bytes above a truly flagged one).
-const char* skip_plain(const char* p, const char* end) {
-  static_assert(std::endian::native == std::endian::little);
-  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-  while (end - p >= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    std::uint64_t quote = w ^ (ones * '"'), backslash = w ^ (ones * '\\');
-    std::uint64_t stop = (((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | (w - ones * 0x20) | w) & highs;
-    if (stop) return p + std::countr_zero(stop) / 8;
-    p += 8;
-  }
-  while (p != end) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
-    ++p;
-  }
-  return p;
-}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -89,19 +66,19 @@ bool Reader::wrong_type(const char* expected) {
 }
 
 template <bool Keep>
-bool Reader::scan_string(std::string_view& out) {
+bool Reader::scan_string(std::string_view& out, std::string& decoded) {
   const char* open = p_++;
-  const char* run = p_;       // start of the bytes not yet moved to scratch_
-  bool decoded = false;       // scratch_ holds the text so far
+  const char* run = p_;          // start of the bytes not yet moved to `decoded`
+  bool escaped = false;          // `decoded` holds the text so far
   for (;;) {
-    p_ = skip_plain(p_, end_);
+    p_ = find_special<true>(p_, end_);
     if (p_ == end_) return fail(ErrorKind::Syntax, open, "unterminated string");
     unsigned char c = static_cast<unsigned char>(*p_);
     if (c == '"') {
       if constexpr (Keep) {
-        if (decoded) {
-          scratch_.append(run, p_);
-          out = scratch_;
+        if (escaped) {
+          decoded.append(run, p_);
+          out = decoded;
         } else {
           out = std::string_view(run, static_cast<std::size_t>(p_ - run));
         }
@@ -111,11 +88,11 @@ bool Reader::scan_string(std::string_view& out) {
     }
     if (c == '\\') {
       if constexpr (Keep) {
-        if (!decoded) scratch_.clear();
-        decoded = true;
-        scratch_.append(run, p_);
+        if (!escaped) decoded.clear();
+        escaped = true;
+        decoded.append(run, p_);
       }
-      if (!read_escape(scratch_, Keep)) return false;
+      if (!read_escape(decoded, Keep)) return false;
       run = p_;
       continue;
     }
@@ -126,7 +103,15 @@ bool Reader::scan_string(std::string_view& out) {
   }
 }
 
-bool Reader::read_string(std::string_view& out) { return scan_string<true>(out); }
+bool Reader::read_string(std::string_view& out) { return scan_string<true>(out, scratch_); }
+
+bool Reader::read_string(std::string& out) {
+  // Text with escapes is decoded straight into `out`; other text is copied once.
+  std::string_view text;
+  if (!scan_string<true>(text, out)) return false;
+  if (text.data() != out.data()) out.assign(text);
+  return true;
+}
 
 bool Reader::read_escape(std::string& out, bool keep) {
   const char* at = p_++;
@@ -308,10 +293,7 @@ bool Reader::read_value(Value& out, int depth) {
       }
     }
     case '"': {
-      std::string_view text;
-      if (!read_string(text)) return false;
-      out.v.emplace<std::string>(text);
-      return true;
+      return read_string(out.v.emplace<std::string>());
     }
     case 't':
       out.v = true;
@@ -351,7 +333,7 @@ bool Reader::skip_value() {
   auto skip_key = [&] {
     std::string_view ignored;
     if (p_ == end_ || *p_ != '"') return unexpected("a string key");
-    if (!scan_string<false>(ignored)) return false;
+    if (!scan_string<false>(ignored, scratch_)) return false;
     if (!expect(':', "':'")) return false;
     skip_ws();
     return true;
@@ -373,7 +355,7 @@ bool Reader::skip_value() {
       }
     } else if (c == '"') {
       std::string_view ignored;
-      if (!scan_string<false>(ignored)) return false;
+      if (!scan_string<false>(ignored, scratch_)) return false;
     } else if (c == 't') {
       if (!read_literal("true")) return false;
     } else if (c == 'f') {

@@ -46,6 +46,8 @@ class Reader {
   // A string at the cursor (which is on its opening quote), decoded. The
   // view lives until the next read_string.
   bool read_string(std::string_view& out);
+  // The same, decoded into `out`.
+  bool read_string(std::string& out);
   // Any value at the cursor; a container here sits at level `depth`.
   bool read_value(Value& out, int depth);
   // Any value at the cursor, checked but not kept, at any depth.
@@ -73,7 +75,9 @@ class Reader {
   bool scan_number(Number& n);
   bool read_double(const Number& n, double& out);
   template <bool Keep>
-  bool scan_string(std::string_view& out);
+  // Checks a string and, when `Keep`, gives its text: a view into the input
+  // when it has no escapes, else decoded into `decoded`.
+  bool scan_string(std::string_view& out, std::string& decoded);
   // An escape at the cursor (on its backslash); its text goes to `out` when `keep`.
   bool read_escape(std::string& out, bool keep);
   bool read_hex4(std::uint32_t& out);

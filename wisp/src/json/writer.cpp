@@ -1,9 +1,7 @@
-#include <bit>
 #include <charconv>
-#include <cstdint>
-#include <cstring>
 #include <cmath>
 
+#include "byte_scan.hpp"
 #include "wisp/json.hpp"
 
 namespace wisp::json {
@@ -64,28 +62,6 @@ void write_double(std::string& out, double x) {
   write_integer(out, exponent);
 }
 
-// The first byte from `p` on that is written as an escape: a control, the
-// quotation mark or the backslash. Eight at a time while it can (see the
-// reader's skip_plain for why the lowest flagged byte is exact).
-const char* find_escape(const char* p, const char* end) {
-  static_assert(std::endian::native == std::endian::little);
-  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-  while (end - p >= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    std::uint64_t quote = w ^ (ones * '"'), backslash = w ^ (ones * '\\');
-    std::uint64_t stop = (((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | ((w - ones * 0x20) & ~w)) & highs;
-    if (stop) return p + std::countr_zero(stop) / 8;
-    p += 8;
-  }
-  while (p != end) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c == '"' || c == '\\') break;
-    ++p;
-  }
-  return p;
-}
-
 }  // namespace
 
 void write_string(std::string& out, std::string_view text) {
@@ -94,7 +70,7 @@ void write_string(std::string& out, std::string_view text) {
   const char* p = text.data();
   const char* end = p + text.size();
   for (;;) {
-    const char* stop = find_escape(p, end);
+    const char* stop = detail::find_special<false>(p, end);
     out.append(p, stop);
     if (stop == end) break;
     switch (*stop) {

@@ -19,10 +19,7 @@ bool read_field(Reader& reader, std::int32_t& out) { return reader.read_i32(out)
 
 bool read_field(Reader& reader, std::string& out) {
   if (reader.at_end() || reader.peek() != '"') return reader.wrong_type("a string");
-  std::string_view text;
-  if (!reader.read_string(text)) return false;
-  out.assign(text);
-  return true;
+  return reader.read_string(out);
 }
 
 bool read_field(Reader& reader, json::Value& out) { return reader.read_value(out, payload_level); }

@@ -1,0 +1,56 @@
+#include <asio/buffer.hpp>
+#include <asio/redirect_error.hpp>
+#include <asio/use_awaitable.hpp>
+#include <asio/write.hpp>
+
+#include "wisp/client.hpp"
+#include "wisp/line_reader.hpp"
+
+namespace wisp {
+
+asio::awaitable<Result<void>> Client::send(Message message) {
+  auto pipe = co_await writer.lock();
+  std::string text = message.to_json();
+  // Two writes under one hold of `writer`: no other line comes between the
+  // text and its line end.
+  std::error_code ec;
+  co_await asio::async_write(**pipe, asio::buffer(text), asio::redirect_error(asio::use_awaitable, ec));
+  if (ec) co_return io_error(ec);
+  co_await asio::async_write(**pipe, asio::buffer("\n", 1), asio::redirect_error(asio::use_awaitable, ec));
+  if (ec) co_return io_error(ec);
+  co_return Result<void>();
+}
+
+asio::awaitable<Result<void>> Client::register_port(std::string port, RequestHandler handler) {
+  {
+    // In place before the hub can learn of the port, so that every request
+    // the hub forwards for it finds it.
+    auto table = co_await handlers.write();
+    table->insert_or_assign(port, std::move(handler));
+  }
+  co_return co_await send(Message{RegisterPort{std::move(port)}});
+}
+
+PortHandle Client::port(std::string name) { return PortHandle(shared_from_this(), std::move(name)); }
+
+asio::awaitable<Result<json::Value>> Client::request(std::string port, json::Value payload) {
+  std::int32_t request_id = next_request_id.fetch_add(1);
+  auto [sender, receiver] = oneshot::channel<ReplyOutcome>();
+  {
+    // The slot exists before the line is written, so no reply can come
+    // before it. An old request under a wrapped-around number loses its slot.
+    auto pending = co_await pending_replies.write();
+    pending->insert_or_assign(request_id, std::move(sender));
+  }
+  auto sent = co_await send(Message{Request{0, std::move(port), request_id, std::move(payload)}});
+  if (!sent) co_return std::move(sent).error();
+  auto reply = co_await receiver.recv();
+  if (!reply) co_return Error("the reply channel was closed without a reply");
+  co_return std::move(*reply);
+}
+
+asio::awaitable<Result<json::Value>> PortHandle::request(json::Value payload) const {
+  co_return co_await client_->request(port_, std::move(payload));
+}
+
+}  // namespace wisp

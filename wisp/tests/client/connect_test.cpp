@@ -1,0 +1,59 @@
+// Client::connect: one attempt, no wait for a busy pipe, nothing started on
+// failure.
+
+#include <windows.h>
+
+#include <chrono>
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/io_context.hpp>
+#include <gtest/gtest.h>
+
+#include "line_peer.hpp"
+#include "run_task.hpp"
+#include "wisp/client.hpp"
+#include "wisp/sync/runtime.hpp"
+
+namespace client_test {
+namespace {
+
+using ConnectOutcome = wisp::Result<std::shared_ptr<wisp::Client>>;
+
+TEST(ClientConnect, MissingPipeFailsAtOnceAndStartsNothing) {
+  asio::io_context io;
+  std::optional<ConnectOutcome> outcome;
+  asio::co_spawn(
+      io,
+      [&]() -> asio::awaitable<void> { outcome.emplace(co_await wisp::Client::connect(unique_pipe_name())); },
+      asio::detached);
+  auto begin = std::chrono::steady_clock::now();
+  // run() returns once no work is left: a reader left behind would keep it.
+  io.run();
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+  ASSERT_TRUE(outcome);
+  ASSERT_FALSE(*outcome);
+  EXPECT_EQ(outcome->error().os_code(), ERROR_FILE_NOT_FOUND);
+  EXPECT_TRUE(outcome->error().text().ends_with("(os error 2)")) << outcome->error().text();
+}
+
+TEST(ClientConnect, NoListeningInstanceFailsBusyWithoutWaiting) {
+  wisp::Runtime runtime(2);
+  auto name = unique_pipe_name();
+  auto peer = LinePeer::listen(runtime.executor(), name);
+  auto first = run(runtime, wisp::Client::connect(name));
+  ASSERT_TRUE(first && *first);
+
+  // The one instance is taken and none listens: the second open fails with
+  // the busy code instead of waiting for an instance.
+  auto begin = std::chrono::steady_clock::now();
+  auto second = run(runtime, wisp::Client::connect(name));
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+  ASSERT_TRUE(second);
+  ASSERT_FALSE(*second);
+  EXPECT_EQ(second->error().os_code(), ERROR_PIPE_BUSY);
+  EXPECT_TRUE(second->error().text().ends_with("(os error 231)")) << second->error().text();
+}
+
+}  // namespace
+}  // namespace client_test
