@@ -18,20 +18,22 @@ class Mutex {
   Mutex() = default;
   explicit Mutex(T value) : value_(std::move(value)) {}
 
-  asio::awaitable<Guard> lock() {
+  // Const, as locking does not change the value: a map held for reading
+  // still lets its entries' locks be taken.
+  asio::awaitable<Guard> lock() const {
     co_await lock_.acquire(sync_detail::Mode::exclusive);
     co_return Guard(lock_, value_);
   }
 
   // For plain threads; never on a thread that a holder needs to go on.
-  Guard blocking_lock() {
+  Guard blocking_lock() const {
     lock_.acquire_blocking(sync_detail::Mode::exclusive);
     return Guard(lock_, value_);
   }
 
  private:
-  sync_detail::FairLock lock_;
-  T value_{};
+  mutable sync_detail::FairLock lock_;
+  mutable T value_{};
 };
 
 }  // namespace wisp

@@ -1,0 +1,93 @@
+#include "win32/pipe_peer.hpp"
+
+#include "wisp/os_error.hpp"
+#include "wisp/wide.hpp"
+
+namespace testing_win32 {
+
+wisp::Result<std::unique_ptr<PipePeer>> PipePeer::open(const std::string& address,
+                                                       std::chrono::milliseconds deadline) {
+  const std::wstring name = wisp::widen(address);
+  HANDLE pipe = INVALID_HANDLE_VALUE;
+  DWORD error = 0;
+  wait_until(
+      [&] {
+        pipe = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OVERLAPPED, nullptr);
+        error = GetLastError();
+        return pipe != INVALID_HANDLE_VALUE || (error != ERROR_FILE_NOT_FOUND && error != ERROR_PIPE_BUSY);
+      },
+      deadline);
+  if (pipe == INVALID_HANDLE_VALUE) return wisp::os_error(error).context("cannot open " + address);
+  return std::unique_ptr<PipePeer>(new PipePeer(pipe));
+}
+
+PipePeer::PipePeer(HANDLE pipe) : pipe_(pipe), stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+  reader_ = std::thread([this] { read_all(); });
+}
+
+PipePeer::~PipePeer() { close(); }
+
+void PipePeer::close() {
+  if (!reader_.joinable()) return;
+  SetEvent(stop_);
+  reader_.join();
+  CloseHandle(pipe_);
+  CloseHandle(stop_);
+}
+
+void PipePeer::read_all() {
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  char buffer[4096];
+  for (;;) {
+    ResetEvent(overlapped.hEvent);
+    DWORD got = 0;
+    if (!ReadFile(pipe_, buffer, sizeof buffer, nullptr, &overlapped) && GetLastError() != ERROR_IO_PENDING)
+      break;
+    HANDLE events[] = {overlapped.hEvent, stop_};
+    if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) {
+      CancelIoEx(pipe_, &overlapped);
+      GetOverlappedResult(pipe_, &overlapped, &got, TRUE);
+      break;
+    }
+    if (!GetOverlappedResult(pipe_, &overlapped, &got, FALSE)) break;
+    std::lock_guard lock(mutex_);
+    received_.append(buffer, got);
+    arrived_.notify_all();
+  }
+  CloseHandle(overlapped.hEvent);
+}
+
+wisp::Result<void> PipePeer::write(std::string_view bytes) {
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DWORD written = 0;
+  BOOL ok = WriteFile(pipe_, bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &overlapped);
+  if (ok || GetLastError() == ERROR_IO_PENDING) ok = GetOverlappedResult(pipe_, &overlapped, &written, TRUE);
+  DWORD error = GetLastError();
+  CloseHandle(overlapped.hEvent);
+  if (!ok) return wisp::os_error(error).context("cannot write to the pipe");
+  if (written != bytes.size()) return wisp::Error("the pipe took only part of the bytes");
+  return {};
+}
+
+std::optional<std::string> PipePeer::next_line(std::chrono::milliseconds deadline) {
+  std::unique_lock lock(mutex_);
+  if (!arrived_.wait_for(lock, deadline, [this] { return received_.find('\n') != std::string::npos; }))
+    return std::nullopt;
+  auto end = received_.find('\n') + 1;
+  std::string line = received_.substr(0, end);
+  received_.erase(0, end);
+  return line;
+}
+
+std::optional<std::string> PipePeer::next_bytes(std::size_t count, std::chrono::milliseconds deadline) {
+  std::unique_lock lock(mutex_);
+  if (!arrived_.wait_for(lock, deadline, [&] { return received_.size() >= count; })) return std::nullopt;
+  std::string bytes = received_.substr(0, count);
+  received_.erase(0, count);
+  return bytes;
+}
+
+}  // namespace testing_win32

@@ -1,0 +1,53 @@
+#pragma once
+// A raw client of a hub pipe for tests: writes bytes exactly as given and
+// hands back the lines the hub writes, with their line ends. Unlike the
+// system's own clients it keeps trying while the pipe does not exist yet or
+// is busy, since a test may open it right after starting the hub.
+
+#include <windows.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "wisp/error.hpp"
+#include "win32/wait.hpp"
+
+namespace testing_win32 {
+
+class PipePeer {
+ public:
+  static wisp::Result<std::unique_ptr<PipePeer>> open(const std::string& address,
+                                                       std::chrono::milliseconds deadline = default_deadline);
+  ~PipePeer();
+  PipePeer(const PipePeer&) = delete;
+  PipePeer& operator=(const PipePeer&) = delete;
+
+  wisp::Result<void> write(std::string_view bytes);
+  // The next whole line, "\n" included; nullopt when none came in time.
+  std::optional<std::string> next_line(std::chrono::milliseconds deadline = default_deadline);
+  // Exactly the next `count` bytes, for what ends without "\n"; nullopt
+  // when they did not all come in time.
+  std::optional<std::string> next_bytes(std::size_t count,
+                                        std::chrono::milliseconds deadline = default_deadline);
+  // Closes this end: the hub reads end of stream.
+  void close();
+
+ private:
+  explicit PipePeer(HANDLE pipe);
+  void read_all();
+
+  HANDLE pipe_;
+  HANDLE stop_;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::string received_;
+  std::thread reader_;
+};
+
+}  // namespace testing_win32

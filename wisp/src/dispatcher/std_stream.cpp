@@ -1,0 +1,32 @@
+#include "wisp/std_stream.hpp"
+
+#include <windows.h>
+
+#include <string>
+
+#include "wisp/wide.hpp"
+
+namespace wisp {
+
+namespace {
+
+void write_to(DWORD which, std::string_view text) {
+  HANDLE handle = GetStdHandle(which);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || text.empty()) return;
+  DWORD mode = 0;
+  DWORD written = 0;
+  if (GetConsoleMode(handle, &mode)) {
+    // A console takes UTF-16; bytes would go through its code page.
+    std::wstring wide = widen(text);
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  } else {
+    WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+}
+
+}  // namespace
+
+void write_stdout(std::string_view text) { write_to(STD_OUTPUT_HANDLE, text); }
+void write_stderr(std::string_view text) { write_to(STD_ERROR_HANDLE, text); }
+
+}  // namespace wisp

@@ -1,0 +1,166 @@
+#pragma once
+// A hub served in this process on a pipe name of its own, real pipe clients
+// for it, and the hub's standard output captured for the diagnostic lines.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <asio/co_spawn.hpp>
+#include <asio/use_future.hpp>
+
+#include "win32/pipe_peer.hpp"
+#include "win32/result.hpp"
+#include "win32/wait.hpp"
+#include "wisp/dispatcher.hpp"
+#include "wisp/message.hpp"
+#include "wisp/sync/runtime.hpp"
+
+namespace hub_test {
+
+using testing_win32::PipePeer;
+using testing_win32::succeeded;
+
+// A pipe name that no other test, here or in another process, uses.
+inline std::string unique_address() {
+  static std::atomic<int> counter = 0;
+  return "\\\\.\\pipe\\wisp-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+         std::to_string(++counter);
+}
+
+// Standard output of this process, as far as it goes through the standard
+// handle (the hub's diagnostics do; the test framework's own output does not).
+class StdoutCapture {
+ public:
+  StdoutCapture() {
+    HANDLE read_end = nullptr;
+    CreatePipe(&read_end, &write_end_, nullptr, 0);
+    saved_ = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, write_end_);
+    reader_ = std::thread([this, read_end] {
+      char buffer[4096];
+      DWORD got = 0;
+      while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        std::lock_guard lock(mutex_);
+        text_.append(buffer, got);
+        changed_.notify_all();
+      }
+      CloseHandle(read_end);
+    });
+  }
+  ~StdoutCapture() {
+    SetStdHandle(STD_OUTPUT_HANDLE, saved_);
+    CloseHandle(write_end_);
+    reader_.join();
+  }
+
+  std::string text() const {
+    std::lock_guard lock(mutex_);
+    return text_;
+  }
+  // True once the captured text satisfies `done`.
+  bool wait_until(const std::function<bool(const std::string&)>& done,
+                  std::chrono::milliseconds deadline = testing_win32::default_deadline) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, deadline, [&] { return done(text_); });
+  }
+
+ private:
+  HANDLE saved_ = nullptr;
+  HANDLE write_end_ = nullptr;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string text_;
+  std::thread reader_;
+};
+
+// serve() on a run time of its own; ended with the run time.
+class RunningHub {
+ public:
+  RunningHub() : served_(asio::co_spawn(runtime_.executor(), wisp::dispatcher::serve(address_), asio::use_future)) {}
+
+  const std::string& address() const { return address_; }
+  std::future<wisp::Result<void>>& served() { return served_; }
+
+ private:
+  std::string address_ = unique_address();
+  wisp::Runtime runtime_{2};
+  std::future<wisp::Result<void>> served_;
+};
+
+// Message lines as a client writes them.
+inline std::string register_port(const std::string& name) {
+  return R"({"RegisterPort":{"name":")" + name + "\"}}\n";
+}
+inline std::string request(const std::string& port, std::int32_t from_client = 0, std::int32_t request_id = 0,
+                           const std::string& payload = "null") {
+  return R"({"Request":{"from_client":)" + std::to_string(from_client) + R"(,"port":")" + port +
+         R"(","request_id":)" + std::to_string(request_id) + R"(,"payload":)" + payload + "}}\n";
+}
+inline std::string response(std::int32_t to_client, const std::string& port = "p", std::int32_t request_id = 0,
+                            const std::string& result = "null") {
+  return R"({"Response":{"to_client":)" + std::to_string(to_client) + R"(,"port":")" + port +
+         R"(","request_id":)" + std::to_string(request_id) + R"(,"result":)" + result + "}}\n";
+}
+
+class HubTest : public testing::Test {
+ protected:
+  struct Peer {
+    std::unique_ptr<PipePeer> pipe;
+    std::int32_t id = 0;
+    PipePeer* operator->() const { return pipe.get(); }
+  };
+
+  // A client that is known to have its number: it owns the port
+  // "self-<number>", through which it learnt the number.
+  Peer connect() {
+    Peer peer{open_raw()};
+    if (!peer.pipe) return peer;
+    std::string port = "self-" + std::to_string(++peers_);
+    EXPECT_TRUE(succeeded(peer->write(register_port(port) + request(port))));
+    auto echoed = peer->next_line();
+    EXPECT_TRUE(echoed) << "no answer through the hub";
+    if (!echoed) return peer;
+    auto message = wisp::Message::from_json(*echoed);
+    EXPECT_TRUE(message.ok()) << *echoed;
+    if (message.ok()) peer.id = std::get<wisp::Request>(message->variant).from_client;
+    self_ports_[peer.id] = port;
+    return peer;
+  }
+
+  std::unique_ptr<PipePeer> open_raw() {
+    auto pipe = PipePeer::open(hub_->address());
+    EXPECT_TRUE(succeeded(pipe));
+    return pipe ? std::move(*pipe) : nullptr;
+  }
+
+  // The port that `peer` owns since connect().
+  std::string self_port(const Peer& peer) { return self_ports_[peer.id]; }
+
+  // The next line that `peer` receives is exactly `line`.
+  static void expect_next(const Peer& peer, const std::string& line) {
+    auto got = peer->next_line();
+    ASSERT_TRUE(got) << "nothing arrived; expected " << line;
+    EXPECT_EQ(*got, line);
+  }
+
+  StdoutCapture capture_;
+  std::unique_ptr<RunningHub> hub_ = std::make_unique<RunningHub>();
+
+  void TearDown() override { hub_.reset(); }
+
+ private:
+  int peers_ = 0;
+  std::map<std::int32_t, std::string> self_ports_;
+};
+
+}  // namespace hub_test
