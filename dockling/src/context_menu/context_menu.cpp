@@ -1,9 +1,11 @@
 #include "context_menu/context_menu.hpp"
 
-#include <mutex>
-#include <shared_mutex>
 #include <string_view>
 
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+
+#include "context_menu/menu_command.hpp"
 #include "main/settings.hpp"
 
 namespace dockling {
@@ -24,11 +26,7 @@ constexpr MenuEntry menu_entries[] = {
 };
 
 // One short read of SHOW_MODE: the lock is held for the comparison only.
-bool show_mode_is(std::string_view mode) {
-  TextSetting& setting = SHOW_MODE();
-  std::shared_lock lock(setting.lock);
-  return setting.text == mode;
-}
+bool show_mode_is(std::string_view mode) { return *SHOW_MODE().blocking_read() == mode; }
 
 HMENU create_menu() {
   bool checked[3];
@@ -46,6 +44,12 @@ HMENU create_menu() {
 }
 
 }  // namespace
+
+void open_context_menu(std::optional<wisp::PortHandle> target) {
+  open_menu([target = std::move(target)](int command) {
+    asio::co_spawn(RUNTIME().executor(), on_menu_command(target, command), asio::detached);
+  });
+}
 
 void open_menu(MenuChoice on_choice) {
   start_menu_thread([on_choice = std::move(on_choice)](MenuSession& menu) { run_context_menu(on_choice, menu); });

@@ -4,10 +4,12 @@
 // SHOW_MODE.
 
 #include <functional>
+#include <optional>
 
 #include <windows.h>
 
 #include "context_menu/menu_thread.hpp"
+#include "wisp/client.hpp"
 
 namespace dockling {
 
@@ -16,7 +18,12 @@ namespace dockling {
 // never for a menu ended from outside.
 using MenuChoice = std::function<void(int command)>;
 
-// Ends any recorded menu, then opens a new one on its own thread.
+// Ends any recorded menu, then opens a new one on its own thread whose choice
+// goes to the target (the host application's port; absent without a hub) by
+// a task on RUNTIME.
+void open_context_menu(std::optional<wisp::PortHandle> target);
+
+// The same with any handling of the choice.
 void open_menu(MenuChoice on_choice);
 
 // The body of a menu thread.

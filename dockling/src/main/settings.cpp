@@ -2,13 +2,18 @@
 
 namespace dockling {
 
+wisp::Runtime& RUNTIME() {
+  static auto* runtime = new wisp::Runtime();  // never destroyed: its workers live as long as the process
+  return *runtime;
+}
+
 std::atomic<bool>& ENABLED() {
   static std::atomic<bool> enabled{false};
   return enabled;
 }
 
-TextSetting& SHOW_MODE() {
-  static TextSetting show_mode{{}, "both"};
+wisp::RwLock<std::string>& SHOW_MODE() {
+  static wisp::RwLock<std::string> show_mode{"both"};
   return show_mode;
 }
 

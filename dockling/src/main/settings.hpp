@@ -3,20 +3,19 @@
 // first use and kept until the process ends.
 
 #include <atomic>
-#include <shared_mutex>
 #include <string>
+
+#include "wisp/sync/rw_lock.hpp"
+#include "wisp/sync/runtime.hpp"
 
 namespace dockling {
 
+// The widget's asynchronous run time; never shut down.
+wisp::Runtime& RUNTIME();
+
 std::atomic<bool>& ENABLED();
 
-// A text replaced whole under the write lock and read under the read lock.
-struct TextSetting {
-  std::shared_mutex lock;
-  std::string text;
-};
-
 // "both" at first.
-TextSetting& SHOW_MODE();
+wisp::RwLock<std::string>& SHOW_MODE();
 
 }  // namespace dockling

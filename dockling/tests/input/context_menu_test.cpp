@@ -5,8 +5,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
-#include <shared_mutex>
+#include <future>
 
 #include "context_menu/context_menu.hpp"
 #include "main/settings.hpp"
@@ -23,10 +22,7 @@ using testing::menu_owners;
 using testing::visible_menu_window;
 using testing_win32::wait_until;
 
-void set_show_mode(const std::string& mode) {
-  std::unique_lock lock(SHOW_MODE().lock);
-  SHOW_MODE().text = mode;
-}
+void set_show_mode(const std::string& mode) { *SHOW_MODE().blocking_write() = mode; }
 
 class ContextMenu : public ::testing::Test {
  protected:
@@ -150,10 +146,8 @@ TEST_F(ContextMenu, ManyQuickOpensAndClosesLeaveNothingHeld) {
   ASSERT_TRUE(ended());
   EXPECT_EQ(chosen_, 0);
   // No lock is left held, and a menu still opens and closes.
-  {
-    std::unique_lock lock(SHOW_MODE().lock, std::defer_lock);
-    EXPECT_TRUE(wait_until([&] { return lock.try_lock(); }));
-  }
+  auto writer = std::async(std::launch::async, [] { set_show_mode("both"); });
+  EXPECT_EQ(writer.wait_for(testing_win32::default_deadline), std::future_status::ready);
   ASSERT_NE(open_and_wait(), nullptr);
   close_context_menu(true);
   EXPECT_TRUE(ended());
