@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <mutex>
 #include <string>
 
 #include "wisp/wide.hpp"
@@ -13,6 +14,10 @@ namespace {
 void write_to(DWORD which, std::string_view text) {
   HANDLE handle = GetStdHandle(which);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE || text.empty()) return;
+  // A pipe may take a large write in pieces; lines of other threads must
+  // not come between them.
+  static std::mutex one_at_a_time;
+  std::lock_guard lock(one_at_a_time);
   DWORD mode = 0;
   DWORD written = 0;
   if (GetConsoleMode(handle, &mode)) {

@@ -3,9 +3,12 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <optional>
 
 #include <asio/awaitable.hpp>
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
 
 #include "win32/wait.hpp"
 #include "wisp/sync/runtime.hpp"
@@ -15,7 +18,17 @@ namespace client_test {
 // Starts the task on the run time; the future tells when it completes.
 template <class T>
 std::future<T> start(wisp::Runtime& runtime, asio::awaitable<T> task) {
-  return wisp::spawn_future(runtime.executor(), std::move(task));
+  // Through a promise of our own: co_spawn wants a default-constructible
+  // result, which Result<...> is not.
+  auto promise = std::make_shared<std::promise<T>>();
+  auto future = promise->get_future();
+  asio::co_spawn(
+      runtime.executor(),
+      [](asio::awaitable<T> task, std::shared_ptr<std::promise<T>> promise) -> asio::awaitable<void> {
+        promise->set_value(co_await std::move(task));
+      }(std::move(task), promise),
+      asio::detached);
+  return future;
 }
 
 template <class T>

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <regex>
 #include <set>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "hub_fixture.hpp"
 #include "wisp/os_error.hpp"
@@ -19,6 +22,36 @@ TEST_F(HubTest, ServesManyClientsOneAfterTheOther) {
     // Every second one stays, to keep its instance busy.
     if (n % 2 == 1) peer->close();
   }
+}
+
+// Clients that arrive together, some of them before the hub waits on the
+// next instance and some gone again at once, are all taken in turn.
+TEST_F(HubTest, ClientsArrivingTogetherAreAllTaken) {
+  constexpr int staying = 6, leaving = 6;
+  std::vector<std::thread> threads;
+  std::mutex mutex;
+  std::set<std::int32_t> ids;
+  for (int i = 0; i < staying + leaving; ++i) {
+    threads.emplace_back([&, i] {
+      auto peer = open_raw();
+      if (!peer || i >= staying) return;  // the rest close at once
+      const std::string port = "together-" + std::to_string(i);
+      EXPECT_TRUE(succeeded(peer->write(register_port(port) + request(port))));
+      auto line = peer->next_line();
+      ASSERT_TRUE(line);
+      auto message = wisp::Message::from_json(*line);
+      ASSERT_TRUE(message.ok());
+      std::lock_guard lock(mutex);
+      ids.insert(std::get<wisp::Request>(message->variant).from_client);
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(ids.size(), static_cast<std::size_t>(staying));
+  for (auto id : ids) EXPECT_TRUE(id >= 1 && id <= staying + leaving) << id;
+  // Those that left were numbered too.
+  const std::string last = "add client_id: " + std::to_string(staying + leaving) + "\n";
+  EXPECT_TRUE(capture_.wait_until([&](const std::string& text) { return text.find(last) != std::string::npos; }));
+  EXPECT_EQ(connect().id, staying + leaving + 1);
 }
 
 TEST(Serve, FailsOnANameInUseAndLeavesThatPipeAlone) {

@@ -3,15 +3,11 @@
 // worker threads, which also serves timers and pipes), and running a task
 // to completion from a plain thread.
 
-#include <future>
-#include <memory>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 #include <asio/awaitable.hpp>
 #include <asio/co_spawn.hpp>
-#include <asio/detached.hpp>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/use_future.hpp>
@@ -38,38 +34,12 @@ class Runtime {
   std::vector<std::thread> threads_;
 };
 
-// Starts `task` on `executor`; the future gives its result once it has
-// completed.
-template <class T, class Executor>
-std::future<T> spawn_future(const Executor& executor, asio::awaitable<T> task) {
-  // Through a promise of our own: co_spawn wants a default-constructible
-  // result, which Result<...> is not.
-  auto promise = std::make_shared<std::promise<T>>();
-  auto future = promise->get_future();
-  asio::co_spawn(
-      executor,
-      [](asio::awaitable<T> task, std::shared_ptr<std::promise<T>> promise) -> asio::awaitable<void> {
-        try {
-          if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            promise->set_value();
-          } else {
-            promise->set_value(co_await std::move(task));
-          }
-        } catch (...) {
-          promise->set_exception(std::current_exception());
-        }
-      }(std::move(task), promise),
-      asio::detached);
-  return future;
-}
-
 // Runs `task` on `executor` and blocks the calling thread until it has
 // completed, then gives its result. Never call it from a worker of that
 // executor: the wait would hold a thread that the task may need.
 template <class T, class Executor>
 T block_on(const Executor& executor, asio::awaitable<T> task) {
-  return spawn_future(executor, std::move(task)).get();
+  return asio::co_spawn(executor, std::move(task), asio::use_future).get();
 }
 
 }  // namespace wisp
