@@ -15,8 +15,10 @@
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/io_context.hpp>
 #include <asio/steady_timer.hpp>
+#include <asio/strand.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include "wisp/error.hpp"
 #include "wisp/sync/oneshot.hpp"
 #include "wisp/sync/runtime.hpp"
 #include "wisp/sync/watch.hpp"
@@ -170,12 +172,12 @@ TEST(Watch, SendWithoutReceivers) {
   EXPECT_FALSE(tx.send(1));
 }
 
-// The stop signal wins over a wait that never ends, and over the other
-// way round; the loser is cancelled and the task goes on.
+// The stop signal wins over a wait that never ends; the loser is cancelled
+// and the task goes on (on a strand, as a task that races waits should).
 TEST(Watch, FirstOfALongWaitAndTheSignal) {
   wisp::Runtime rt(2);
   auto [tx, rx] = wisp::watch::channel(false);
-  auto result = asio::co_spawn(rt.executor(), [&rx]() -> asio::awaitable<int> {
+  auto result = asio::co_spawn(asio::make_strand(rt.executor()), [&rx]() -> asio::awaitable<int> {
     asio::steady_timer never(co_await asio::this_coro::executor, std::chrono::hours(1));
     auto first = co_await (never.async_wait(asio::use_awaitable) || rx.changed());
     co_return static_cast<int>(first.index());
@@ -194,6 +196,13 @@ TEST(Runtime, BlockOnRunsATaskToCompletion) {
     co_return 9;
   }());
   EXPECT_EQ(value, 9);
+  // Results have no default value; a task may still give one.
+  auto result = wisp::block_on(rt.executor(), []() -> asio::awaitable<wisp::Result<std::string>> {
+    co_return wisp::Error("failed");
+  }());
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().text(), "failed");
+  wisp::block_on(rt.executor(), []() -> asio::awaitable<void> { co_return; }());
 }
 
 }  // namespace

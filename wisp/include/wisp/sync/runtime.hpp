@@ -3,7 +3,9 @@
 // worker threads, which also serves timers and pipes), and running a task
 // to completion from a plain thread.
 
+#include <optional>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <asio/awaitable.hpp>
@@ -34,12 +36,29 @@ class Runtime {
   std::vector<std::thread> threads_;
 };
 
+namespace runtime_detail {
+
+// The task's result into `out`: co_spawn itself would need a default
+// value of T, which a Result has not.
+template <class T>
+asio::awaitable<void> store(asio::awaitable<T> task, std::optional<T>& out) {
+  out.emplace(co_await std::move(task));
+}
+
+}  // namespace runtime_detail
+
 // Runs `task` on `executor` and blocks the calling thread until it has
 // completed, then gives its result. Never call it from a worker of that
 // executor: the wait would hold a thread that the task may need.
 template <class T, class Executor>
 T block_on(const Executor& executor, asio::awaitable<T> task) {
-  return asio::co_spawn(executor, std::move(task), asio::use_future).get();
+  if constexpr (std::is_void_v<T>) {
+    asio::co_spawn(executor, std::move(task), asio::use_future).get();
+  } else {
+    std::optional<T> result;
+    asio::co_spawn(executor, runtime_detail::store(std::move(task), result), asio::use_future).get();
+    return std::move(*result);
+  }
 }
 
 }  // namespace wisp

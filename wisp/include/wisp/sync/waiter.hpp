@@ -88,7 +88,10 @@ struct Canceller {
 // `a || b`), a cancellation calls `cancel(waiter)`, which must wake the
 // waiter with operation_aborted if it is still stored and do nothing if it
 // was woken already; both run under the owner's own mutex, so exactly one
-// of them wakes it. Pass nullptr as `cancel` for a wait that cannot be
+// of them wakes it. As with every Asio operation, a signal that comes while
+// the wait is being set up is lost: a task that races waits with `||` on
+// several worker threads should run on a strand, where the two never meet.
+// Pass nullptr as `cancel` for a wait that cannot be
 // cancelled (lock waits: the system never gives up on a lock).
 template <class Token, class Enqueue, class Cancel>
 auto async_wait(Enqueue enqueue, Cancel cancel, Token&& token) {
