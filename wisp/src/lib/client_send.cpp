@@ -28,7 +28,10 @@ asio::awaitable<Result<void>> Client::register_port(std::string port, RequestHan
     auto table = co_await handlers.write();
     table->insert_or_assign(port, std::move(handler));
   }
-  co_return co_await send(Message{RegisterPort{std::move(port)}});
+  // A named message, never a temporary inside the co_await: with such a
+  // temporary GCC 12 corrupts the heap once the message owns heap memory.
+  Message message{RegisterPort{std::move(port)}};
+  co_return co_await send(std::move(message));
 }
 
 PortHandle Client::port(std::string name) { return PortHandle(shared_from_this(), std::move(name)); }
@@ -42,7 +45,8 @@ asio::awaitable<Result<json::Value>> Client::request(std::string port, json::Val
     auto pending = co_await pending_replies.write();
     pending->insert_or_assign(request_id, std::move(sender));
   }
-  auto sent = co_await send(Message{Request{0, std::move(port), request_id, std::move(payload)}});
+  Message message{Request{0, std::move(port), request_id, std::move(payload)}};  // named: see register_port
+  auto sent = co_await send(std::move(message));
   if (!sent) co_return std::move(sent).error();
   auto reply = co_await receiver.recv();
   if (!reply) co_return Error("the reply channel was closed without a reply");
