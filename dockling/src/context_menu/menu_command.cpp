@@ -33,7 +33,8 @@ asio::awaitable<void> on_menu_command(std::optional<wisp::PortHandle> target, in
   auto payload = menu_payload(command);
   if (!payload) co_return;
   // The answer, whatever it is, changes nothing here.
-  (void)co_await target->request(std::move(*payload));
+  auto answer = co_await target->request(std::move(*payload));
+  static_cast<void>(answer);
 }
 
 }  // namespace dockling

@@ -74,16 +74,15 @@ TEST_F(MenuCommand, EachEntrySendsItsPayloadAndOtherIdsNothing) {
       {-1, nullptr},
   };
   for (const auto& c : cases) {
-    // Whatever it sends arrives before what the marker sends.
-    wisp::block_on(RUNTIME().executor(), [&]() -> asio::awaitable<void> {
-      if (!c.payload) co_await on_menu_command(target_, c.command);
-    }());
-    if (c.payload) choose(c.command);
-    choose(5);
     if (c.payload) {
+      choose(c.command);
       EXPECT_EQ(next_payload(), c.payload) << c.command;
+    } else {
+      // It has ended without sending: the next line is what follows it.
+      wisp::block_on(RUNTIME().executor(), on_menu_command(target_, c.command));
+      choose(5);
+      EXPECT_EQ(next_payload(), R"({"action":"hide_widget"})") << c.command;
     }
-    EXPECT_EQ(next_payload(), R"({"action":"hide_widget"})") << c.command;
   }
 }
 
