@@ -3,13 +3,15 @@
 
 #include <windows.h>
 
-#include <cstdio>
+#include <exception>
 #include <optional>
 #include <string>
 
 #include "hub_address.hpp"
 #include "spawn.hpp"
 #include "widget_path.hpp"
+#include "wisp/os_error.hpp"
+#include "wisp/std_stream.hpp"
 #include "wisp/wide.hpp"
 
 namespace {
@@ -20,17 +22,15 @@ using namespace hoxprocessservice;
 // Plain handles: a thread that ends leaves them open, like the process.
 thread_local std::optional<ChildProcess> CHILD;
 
-void print_line(std::FILE* stream, const std::string& text) {
-  std::string line = text + "\n";
-  std::fwrite(line.data(), 1, line.size(), stream);
-  std::fflush(stream);
-}
+void print_line(const std::string& text) { wisp::write_stdout(text + "\n"); }
 
 // Failures with no caller to take them: one line on standard error.
+void report(const std::string& text) { wisp::write_stderr("hoxprocessservice: " + text + "\n"); }
+
 void report(const wisp::Error& error) {
-  std::string text = "hoxprocessservice: widget not started: ";
-  for (std::size_t i = 0; i < error.chain().size(); ++i) text += (i ? ": " : "") + error.chain()[i];
-  print_line(stderr, text);
+  std::string text = "widget not started";
+  for (const auto& cause : error.chain()) text += ": " + cause;
+  report(text);
 }
 
 // A counted handle of the main executable, released when the call ends.
@@ -50,19 +50,20 @@ class MainModule {
 
 void start_widget() {
   MainModule host;
-  if (!host.get()) return report(wisp::Error("no handle of the host application's executable"));
+  if (!host.get())
+    return report(wisp::last_os_error().context("no handle of the host application's executable"));
   auto address = read_hub_address(host.get());
   if (!address) return report(address.error());
-  print_line(stdout, "spawning process service: dockling (endpoint=" + *address + ")");
+  print_line("spawning process service: dockling (endpoint=" + *address + ")");
 
   auto executable = main_executable_path();
   if (!executable) return report(executable.error());
   auto widget = widget_path_beside(*executable);
   if (!widget) return report(widget.error());
-  print_line(stdout, "find process file: " + wisp::narrow(*widget));
+  print_line("find process file: " + wisp::narrow(*widget));
 
   auto child = spawn(*widget, wisp::widen(*address));
-  if (!child) return print_line(stdout, "cannot spawn " + child.error().text());
+  if (!child) return print_line("cannot spawn " + child.error().text());
   // An earlier widget of this thread keeps running, out of reach.
   if (CHILD) close_handles(*CHILD);
   CHILD = *child;
@@ -70,7 +71,16 @@ void start_widget() {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) void hox_library_init() { start_widget(); }
+// Nothing may escape into the host.
+extern "C" __declspec(dllexport) void hox_library_init() {
+  try {
+    start_widget();
+  } catch (const std::exception& e) {
+    report(std::string("hox_library_init failed: ") + e.what());
+  } catch (...) {
+    report("hox_library_init failed");
+  }
+}
 
 extern "C" __declspec(dllexport) void hox_library_destroy() {
   // Whether it still ran does not matter; nothing waits for it.

@@ -22,7 +22,17 @@ wisp::Result<std::unique_ptr<PipePeer>> PipePeer::open(const std::string& addres
   return std::unique_ptr<PipePeer>(new PipePeer(pipe));
 }
 
-PipePeer::PipePeer(HANDLE pipe) : pipe_(pipe), stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+wisp::Result<std::unique_ptr<PipePeer>> PipePeer::listen(const std::string& address) {
+  HANDLE pipe = CreateNamedPipeW(
+      wisp::widen(address).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, PIPE_UNLIMITED_INSTANCES,
+      65536, 65536, 0, nullptr);
+  if (pipe == INVALID_HANDLE_VALUE) return wisp::last_os_error().context("cannot create " + address);
+  return std::unique_ptr<PipePeer>(new PipePeer(pipe, true));
+}
+
+PipePeer::PipePeer(HANDLE pipe, bool listening)
+    : pipe_(pipe), listening_(listening), stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
   reader_ = std::thread([this] { read_all(); });
 }
 
@@ -36,11 +46,26 @@ void PipePeer::close() {
   CloseHandle(stop_);
 }
 
+bool PipePeer::accept(OVERLAPPED& overlapped) {
+  if (ConnectNamedPipe(pipe_, &overlapped)) return true;
+  if (GetLastError() == ERROR_PIPE_CONNECTED) return true;
+  if (GetLastError() != ERROR_IO_PENDING) return false;
+  HANDLE events[] = {overlapped.hEvent, stop_};
+  DWORD done = 0;
+  if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) {
+    CancelIoEx(pipe_, &overlapped);
+    GetOverlappedResult(pipe_, &overlapped, &done, TRUE);
+    return false;
+  }
+  return GetOverlappedResult(pipe_, &overlapped, &done, FALSE);
+}
+
 void PipePeer::read_all() {
   OVERLAPPED overlapped{};
   overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   char buffer[4096];
-  for (;;) {
+  bool connected = !listening_ || accept(overlapped);
+  while (connected) {
     ResetEvent(overlapped.hEvent);
     DWORD got = 0;
     if (!ReadFile(pipe_, buffer, sizeof buffer, nullptr, &overlapped) && GetLastError() != ERROR_IO_PENDING)

@@ -24,6 +24,9 @@ class PipePeer {
  public:
   static wisp::Result<std::unique_ptr<PipePeer>> open(const std::string& address,
                                                        std::chrono::milliseconds deadline = default_deadline);
+  // The server end instead: one listening instance of `address`, made like
+  // the hub's, for the first client that opens it.
+  static wisp::Result<std::unique_ptr<PipePeer>> listen(const std::string& address);
   ~PipePeer();
   PipePeer(const PipePeer&) = delete;
   PipePeer& operator=(const PipePeer&) = delete;
@@ -39,10 +42,13 @@ class PipePeer {
   void close();
 
  private:
-  explicit PipePeer(HANDLE pipe);
+  explicit PipePeer(HANDLE pipe, bool listening = false);
   void read_all();
+  // Waits for the client of a listening instance; false when stopped.
+  bool accept(OVERLAPPED& overlapped);
 
   HANDLE pipe_;
+  bool listening_;
   HANDLE stop_;
   std::mutex mutex_;
   std::condition_variable arrived_;

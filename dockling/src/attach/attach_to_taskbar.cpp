@@ -4,7 +4,7 @@
 #include "attach/task_buttons.hpp"
 #include "attach/taskbar_children.hpp"
 #include "attach/taskbar_state.hpp"
-#include "main/say.hpp"
+#include "wisp/std_stream.hpp"
 
 namespace dockling {
 namespace {
@@ -22,7 +22,7 @@ bool update_taskbar_height() {
   RECT taskbar = window_rect(find_taskbar());
   std::int32_t height = taskbar.bottom - taskbar.top;
   if (height == TASKBAR_HEIGHT().load()) return false;
-  say("taskbar_height changed: " + std::to_string(height));
+  wisp::write_stdout("taskbar_height changed: " + std::to_string(height) + "\n");
   TASKBAR_HEIGHT().store(height);
   return true;
 }

@@ -1,6 +1,6 @@
 #include "context_menu/menu_command.hpp"
 
-#include "main/say.hpp"
+#include "wisp/std_stream.hpp"
 
 namespace dockling {
 
@@ -28,7 +28,7 @@ std::optional<wisp::json::Value> menu_payload(int command) {
 }
 
 asio::awaitable<void> on_menu_command(std::optional<wisp::PortHandle> target, int command) {
-  say("callback");
+  wisp::write_stdout("callback\n");
   if (!target) co_return;
   auto payload = menu_payload(command);
   if (!payload) co_return;

@@ -3,8 +3,8 @@
 namespace dockling {
 
 wisp::Runtime& RUNTIME() {
-  static auto* runtime = new wisp::Runtime();  // never destroyed: its workers live as long as the process
-  return *runtime;
+  static wisp::Runtime runtime;
+  return runtime;
 }
 
 std::atomic<bool>& ENABLED() {
@@ -15,6 +15,11 @@ std::atomic<bool>& ENABLED() {
 wisp::RwLock<std::string>& SHOW_MODE() {
   static wisp::RwLock<std::string> show_mode{"both"};
   return show_mode;
+}
+
+wisp::RwLock<std::string>& THEME() {
+  static wisp::RwLock<std::string> theme{"auto"};
+  return theme;
 }
 
 }  // namespace dockling

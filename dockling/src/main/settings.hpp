@@ -1,6 +1,6 @@
 #pragma once
-// The widget's process-wide settings that the input modules read. Made on
-// first use and kept until the process ends.
+// The widget's process-wide settings, each made on first use and kept until
+// the process ends.
 
 #include <atomic>
 #include <string>
@@ -10,12 +10,18 @@
 
 namespace dockling {
 
-// The widget's asynchronous run time; never shut down.
+// The run time of the bus client and of every task the widget starts: one
+// worker per logical processor; never shut down.
 wisp::Runtime& RUNTIME();
 
+// Whether the widget shows and docks; false until the host application says
+// otherwise, true from the start without a hub.
 std::atomic<bool>& ENABLED();
 
-// "both" at first.
+// "both", "lyrics", "control", or whatever text the host application sent.
 wisp::RwLock<std::string>& SHOW_MODE();
+
+// "auto" follows the system theme; any other text goes to the card as it is.
+wisp::RwLock<std::string>& THEME();
 
 }  // namespace dockling

@@ -19,6 +19,7 @@
 #include "wisp/sync/mutex.hpp"
 #include "wisp/sync/oneshot.hpp"
 #include "wisp/sync/rw_lock.hpp"
+#include "wisp/sync/split.hpp"
 
 namespace wisp {
 
@@ -30,17 +31,17 @@ using HandlerOutcome = std::optional<Result<json::Value>>;
 // Called from any worker thread, by several tasks at the same time.
 using RequestHandler = std::function<asio::awaitable<HandlerOutcome>(json::Value payload)>;
 
-// One end of the pipe; the read half and the write half share it, and the
-// pipe stays open while either exists.
-using PipeHalf = std::shared_ptr<asio::windows::stream_handle>;
-
 // A reply as the waiting request receives it: the result, or an error whose
 // text is the reply's message.
 using ReplyOutcome = Result<json::Value>;
 
 class PortHandle;
 
+// Shared by reference counting. Its operations are tasks that refer to the
+// client: their caller keeps a reference until they complete.
 struct Client : std::enable_shared_from_this<Client> {
+  using Pipe = asio::windows::stream_handle;
+
   // Opens the hub's pipe (one attempt) and starts the reader on the calling
   // task's executor, which the reader and the answers keep using.
   static asio::awaitable<Result<std::shared_ptr<Client>>> connect(std::string address);
@@ -59,12 +60,13 @@ struct Client : std::enable_shared_from_this<Client> {
 
   RwLock<std::unordered_map<std::string, RequestHandler>> handlers;
   RwLock<std::unordered_map<std::int32_t, oneshot::Sender<ReplyOutcome>>> pending_replies;
-  // Kept, never used: the reader runs on its own.
+  // The reader's outcome once it ends. Nothing waits for it, and dropping
+  // it would not stop the reader.
   RwLock<std::optional<oneshot::Receiver<Result<void>>>> reader_task;
-  Mutex<PipeHalf> writer;
+  Mutex<WriteHalf<Pipe>> writer;
   std::atomic<std::int32_t> next_request_id{1};
 
-  explicit Client(PipeHalf write_half) : writer(std::move(write_half)) {}
+  explicit Client(WriteHalf<Pipe> write_half) : writer(std::move(write_half)) {}
 };
 
 // A client bound to one target port.
@@ -73,9 +75,9 @@ class PortHandle {
   PortHandle(std::shared_ptr<Client> client, std::string port)
       : client_(std::move(client)), port_(std::move(port)) {}
 
+  // Client::request with this port; the task keeps its own reference to
+  // the client, so the handle may go before it completes.
   asio::awaitable<Result<json::Value>> request(json::Value payload) const;
-
-  const std::string& port() const { return port_; }
 
  private:
   std::shared_ptr<Client> client_;

@@ -14,16 +14,15 @@ asio::awaitable<Result<std::shared_ptr<Client>>> Client::connect(std::string add
   auto pipe = connect_pipe_client(executor, address);
   if (!pipe) co_return pipe.error();
 
-  // Reads and writes go on at the same time from different tasks; each half
-  // is a share of the one pipe.
-  auto read_half = std::make_shared<asio::windows::stream_handle>(std::move(*pipe));
-  PipeHalf write_half = read_half;
+  // The reader reads while other tasks write; the pipe stays open while
+  // either half lives.
+  auto [read_half, write_half] = split(std::move(*pipe));
   auto client = std::make_shared<Client>(std::move(write_half));
 
   auto [done, reader] = oneshot::channel<Result<void>>();
   asio::co_spawn(
       executor,
-      [](std::shared_ptr<Client> client, PipeHalf read_half,
+      [](std::shared_ptr<Client> client, ReadHalf<Client::Pipe> read_half,
          oneshot::Sender<Result<void>> done) -> asio::awaitable<void> {
         std::move(done).send(co_await read_loop(std::move(client), std::move(read_half)));
       }(client, std::move(read_half), std::move(done)),

@@ -14,9 +14,9 @@ asio::awaitable<Result<void>> Client::send(Message message) {
   // Two writes under one hold of `writer`: no other line comes between the
   // text and its line end.
   std::error_code ec;
-  co_await asio::async_write(**pipe, asio::buffer(text), asio::redirect_error(asio::use_awaitable, ec));
+  co_await asio::async_write(*pipe, asio::buffer(text), asio::redirect_error(asio::use_awaitable, ec));
   if (ec) co_return io_error(ec);
-  co_await asio::async_write(**pipe, asio::buffer("\n", 1), asio::redirect_error(asio::use_awaitable, ec));
+  co_await asio::async_write(*pipe, asio::buffer("\n", 1), asio::redirect_error(asio::use_awaitable, ec));
   if (ec) co_return io_error(ec);
   co_return Result<void>();
 }
@@ -28,10 +28,9 @@ asio::awaitable<Result<void>> Client::register_port(std::string port, RequestHan
     auto table = co_await handlers.write();
     table->insert_or_assign(port, std::move(handler));
   }
-  // A named message, never a temporary inside the co_await: with such a
-  // temporary GCC 12 corrupts the heap once the message owns heap memory.
-  Message message{RegisterPort{std::move(port)}};
-  co_return co_await send(std::move(message));
+  // Built before the co_await: see Client::request.
+  Message line{RegisterPort{std::move(port)}};
+  co_return co_await send(std::move(line));
 }
 
 PortHandle Client::port(std::string name) { return PortHandle(shared_from_this(), std::move(name)); }
@@ -45,16 +44,29 @@ asio::awaitable<Result<json::Value>> Client::request(std::string port, json::Val
     auto pending = co_await pending_replies.write();
     pending->insert_or_assign(request_id, std::move(sender));
   }
-  Message message{Request{0, std::move(port), request_id, std::move(payload)}};  // named: see register_port
-  auto sent = co_await send(std::move(message));
+  // Built before the co_await: GCC 12 miscompiles a message made as a
+  // temporary inside the co_await expression (the heap is corrupted).
+  Message line{Request{0, std::move(port), request_id, std::move(payload)}};
+  auto sent = co_await send(std::move(line));
   if (!sent) co_return std::move(sent).error();
   auto reply = co_await receiver.recv();
   if (!reply) co_return Error("the reply channel was closed without a reply");
   co_return std::move(*reply);
 }
 
+namespace {
+
+// The task holds its own reference to the client and copy of the port, so
+// the handle may go before the request completes.
+asio::awaitable<Result<json::Value>> request_through(std::shared_ptr<Client> client, std::string port,
+                                                     json::Value payload) {
+  co_return co_await client->request(std::move(port), std::move(payload));
+}
+
+}  // namespace
+
 asio::awaitable<Result<json::Value>> PortHandle::request(json::Value payload) const {
-  co_return co_await client_->request(port_, std::move(payload));
+  return request_through(client_, port_, std::move(payload));
 }
 
 }  // namespace wisp

@@ -13,7 +13,7 @@ namespace wisp {
 
 // Reads the hub's lines until end of stream or the first failure, and
 // dispatches each: requests to their handlers, replies to their waiters.
-asio::awaitable<Result<void>> read_loop(std::shared_ptr<Client> client, PipeHalf read_half);
+asio::awaitable<Result<void>> read_loop(std::shared_ptr<Client> client, ReadHalf<Client::Pipe> read_half);
 
 // Runs the port's handler for one incoming request and writes its reply.
 asio::awaitable<Result<void>> answer_request(std::shared_ptr<Client> client, std::int32_t from_client,

@@ -25,9 +25,9 @@ asio::awaitable<void> deliver_reply(Client& client, std::int32_t request_id, Rep
 
 }  // namespace
 
-asio::awaitable<Result<void>> read_loop(std::shared_ptr<Client> client, PipeHalf read_half) {
+asio::awaitable<Result<void>> read_loop(std::shared_ptr<Client> client, ReadHalf<Client::Pipe> read_half) {
   auto executor = co_await asio::this_coro::executor;
-  LineReader<asio::windows::stream_handle> reader(*read_half);
+  LineReader<ReadHalf<Client::Pipe>> reader(read_half);
   for (;;) {
     auto line = co_await reader.next();
     if (!line) co_return line.error();
@@ -43,9 +43,12 @@ asio::awaitable<Result<void>> read_loop(std::shared_ptr<Client> client, PipeHalf
                                     request->request_id, std::move(request->payload)),
                      asio::detached);
     } else if (auto* response = std::get_if<Response>(&message->variant)) {
-      co_await deliver_reply(*client, response->request_id, std::move(response->result));
+      // Outcomes built before the co_await: see Client::request.
+      ReplyOutcome outcome(std::move(response->result));
+      co_await deliver_reply(*client, response->request_id, std::move(outcome));
     } else if (auto* failure = std::get_if<ResponseError>(&message->variant)) {
-      co_await deliver_reply(*client, failure->request_id, Error(std::move(failure->message)));
+      ReplyOutcome outcome(Error(std::move(failure->message)));
+      co_await deliver_reply(*client, failure->request_id, std::move(outcome));
     }
   }
 }

@@ -60,7 +60,7 @@ TEST_F(ClientAnswer, RegistrationWritesItsLineAndARequestRightAfterFindsTheHandl
   auto registered = run(runtime, client->register_port("LyricWidgetProgram", echo));
   ASSERT_TRUE(registered && *registered);
   ASSERT_EQ(peer->next_line(), "{\"RegisterPort\":{\"name\":\"LyricWidgetProgram\"}}\n");
-  peer->write(request_to("LyricWidgetProgram", 7, "{\"action\":\"x\"}"));
+  write(request_to("LyricWidgetProgram", 7, "{\"action\":\"x\"}"));
   EXPECT_EQ(peer->next_line(), response_from("LyricWidgetProgram", 7, "{\"action\":\"x\"}"));
 }
 
@@ -84,7 +84,7 @@ TEST_F(ClientAnswer, HandlerOutcomesBecomeReplies) {
   };
   for (const auto& [payload, reply] : replied) {
     SCOPED_TRACE(payload);
-    peer->write(request_to("T", 1, payload));
+    write(request_to("T", 1, payload));
     EXPECT_EQ(peer->next_line(), reply);
   }
 
@@ -95,7 +95,7 @@ TEST_F(ClientAnswer, HandlerOutcomesBecomeReplies) {
   std::int32_t sentinel = 100;
   for (const auto& [port, payload] : unanswered) {
     SCOPED_TRACE(std::string(port) + " " + payload);
-    peer->write(request_to(port, 2, payload) + request_to("T", ++sentinel, "\"null\""));
+    write(request_to(port, 2, payload) + request_to("T", ++sentinel, "\"null\""));
     EXPECT_EQ(peer->next_line(), response_from("T", sentinel, "null"));
   }
   EXPECT_EQ(peer->next_line(std::chrono::milliseconds(300)), std::nullopt);
@@ -105,7 +105,7 @@ TEST_F(ClientAnswer, RepliesGoOutInTheOrderTheirHandlersFinish) {
   Gate gate;
   ASSERT_TRUE(run(runtime, client->register_port("S", gate.handler())));
   ASSERT_TRUE(peer->next_line());
-  peer->write(request_to("S", 1, "\"slow\"") + request_to("S", 2, "\"fast\""));
+  write(request_to("S", 1, "\"slow\"") + request_to("S", 2, "\"fast\""));
   EXPECT_EQ(peer->next_line(), response_from("S", 2, "\"fast\""));
   gate.open();
   EXPECT_EQ(peer->next_line(), response_from("S", 1, "\"slow\""));
@@ -115,7 +115,7 @@ TEST_F(ClientAnswer, RegistrationWaitsForRunningHandlers) {
   Gate gate;
   ASSERT_TRUE(run(runtime, client->register_port("S", gate.handler())));
   ASSERT_TRUE(peer->next_line());
-  peer->write(request_to("S", 1, "\"slow\""));
+  write(request_to("S", 1, "\"slow\""));
   ASSERT_TRUE(testing_win32::wait_until([&] { return gate.entered(); }));
 
   auto registered = start(runtime, client->register_port("Other", echo));

@@ -1,5 +1,5 @@
-// Client::connect: one attempt, no wait for a busy pipe, nothing started on
-// failure.
+// Opening the hub's pipe as a client: one attempt, no wait for a busy pipe,
+// nothing started on failure.
 
 #include <windows.h>
 
@@ -10,22 +10,32 @@
 #include <asio/io_context.hpp>
 #include <gtest/gtest.h>
 
-#include "line_peer.hpp"
-#include "run_task.hpp"
-#include "wisp/client.hpp"
-#include "wisp/sync/runtime.hpp"
+#include "raw_pipe_fixture.hpp"
+#include "wisp/pipe_client.hpp"
 
 namespace client_test {
 namespace {
 
 using ConnectOutcome = wisp::Result<std::shared_ptr<wisp::Client>>;
 
+TEST(PipeClient, OpensAListeningInstanceAndRegistersIt) {
+  auto name = hub_test::unique_address();
+  auto peer = PipePeer::listen(name);
+  ASSERT_TRUE(succeeded(peer));
+  asio::io_context io;
+  auto pipe = wisp::connect_pipe_client(io.get_executor(), name);
+  ASSERT_TRUE(succeeded(pipe));
+  EXPECT_TRUE(pipe->is_open());
+}
+
 TEST(ClientConnect, MissingPipeFailsAtOnceAndStartsNothing) {
   asio::io_context io;
   std::optional<ConnectOutcome> outcome;
   asio::co_spawn(
       io,
-      [&]() -> asio::awaitable<void> { outcome.emplace(co_await wisp::Client::connect(unique_pipe_name())); },
+      [&]() -> asio::awaitable<void> {
+        outcome.emplace(co_await wisp::Client::connect(hub_test::unique_address()));
+      },
       asio::detached);
   auto begin = std::chrono::steady_clock::now();
   // run() returns once no work is left: a reader left behind would keep it.
@@ -39,8 +49,9 @@ TEST(ClientConnect, MissingPipeFailsAtOnceAndStartsNothing) {
 
 TEST(ClientConnect, NoListeningInstanceFailsBusyWithoutWaiting) {
   wisp::Runtime runtime(2);
-  auto name = unique_pipe_name();
-  auto peer = LinePeer::listen(runtime.executor(), name);
+  auto name = hub_test::unique_address();
+  auto peer = PipePeer::listen(name);
+  ASSERT_TRUE(succeeded(peer));
   auto first = run(runtime, wisp::Client::connect(name));
   ASSERT_TRUE(first && *first);
 

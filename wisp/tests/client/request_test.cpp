@@ -1,8 +1,6 @@
 // Outgoing requests and the reader that hands them their replies, against a
 // pipe end that writes exactly the lines of each case.
 
-#include <windows.h>
-
 #include <climits>
 
 #include <gtest/gtest.h>
@@ -13,7 +11,6 @@ namespace client_test {
 namespace {
 
 using wisp::json::Value;
-using RequestOutcome = wisp::Result<Value>;
 
 std::string request_line(std::int32_t request_id, const std::string& payload = "\"hi\"") {
   return "{\"Request\":{\"from_client\":0,\"port\":\"P\",\"request_id\":" + std::to_string(request_id) +
@@ -56,7 +53,7 @@ TEST_F(ClientRequest, AReplyCompletesTheWaitingRequest) {
     client->next_request_id = 1;
     auto request = start(runtime, client->request("P", Value("hi")));
     ASSERT_EQ(peer->next_line(), request_line(1));
-    peer->write(c.reply);
+    write(c.reply);
     ASSERT_TRUE(completes_within(request, testing_win32::default_deadline));
     auto outcome = request.get();
     ASSERT_EQ(outcome.ok(), c.succeeds);
@@ -78,7 +75,7 @@ TEST_F(ClientRequest, RepliesAreDeliveredWhateverTheirClientAndPort) {
     auto sent = wisp::Message::from_json(*line);
     ASSERT_TRUE(sent);
     auto request_id = std::get<wisp::Request>(sent->variant).request_id;
-    peer->write(wisp::Message{wisp::Response{to_client, port, request_id, Value(true)}}.to_line());
+    write(wisp::Message{wisp::Response{to_client, port, request_id, Value(true)}}.to_line());
     ASSERT_TRUE(completes_within(request, testing_win32::default_deadline));
     auto outcome = request.get();
     ASSERT_TRUE(outcome);
@@ -89,7 +86,7 @@ TEST_F(ClientRequest, RepliesAreDeliveredWhateverTheirClientAndPort) {
 TEST_F(ClientRequest, LinesThatMatchNoWaitingRequestAreDropped) {
   auto first = start(runtime, client->request("P", Value("hi")));
   ASSERT_EQ(peer->next_line(), request_line(1));
-  peer->write(response_line(1, "\"one\""));
+  write(response_line(1, "\"one\""));
   ASSERT_TRUE(completes_within(first, testing_win32::default_deadline));
   EXPECT_EQ(*first.get(), Value("one"));
 
@@ -97,7 +94,7 @@ TEST_F(ClientRequest, LinesThatMatchNoWaitingRequestAreDropped) {
   ASSERT_EQ(peer->next_line(), request_line(2));
   // A second reply to 1, a reply to a number never used, a registration:
   // each is dropped and the reader goes on to the reply that matters.
-  peer->write(response_line(1, "\"again\"") + response_line(99, "\"stray\"") +
+  write(response_line(1, "\"again\"") + response_line(99, "\"stray\"") +
               "{\"RegisterPort\":{\"name\":\"P\"}}\n" + response_line(2, "\"two\""));
   ASSERT_TRUE(completes_within(second, testing_win32::default_deadline));
   EXPECT_EQ(*second.get(), Value("two"));
@@ -114,7 +111,7 @@ TEST_P(ClientBadLine, EndsTheReaderAndWaitingRequestsNeverComplete) {
   auto request = start(runtime, client->request("P", Value("hi")));
   ASSERT_EQ(peer->next_line(), request_line(1));
   // The request's reply comes right behind the bad line, but is never read.
-  peer->write(GetParam().line + response_line(1, "null"));
+  write(GetParam().line + response_line(1, "null"));
   EXPECT_TRUE(reader_ended());
   EXPECT_FALSE(completes_within(request, std::chrono::milliseconds(300)));
 }
@@ -136,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ClientRequest, ALastLineWithoutLineEndIsDispatched) {
   auto request = start(runtime, client->request("P", Value("hi")));
   ASSERT_EQ(peer->next_line(), request_line(1));
-  peer->write(without_line_end(response_line(1, "42")));
+  write(without_line_end(response_line(1, "42")));
   peer->close();
   ASSERT_TRUE(completes_within(request, testing_win32::default_deadline));
   EXPECT_EQ(*request.get(), Value(std::uint64_t{42}));
@@ -171,7 +168,7 @@ TEST_F(ClientRequest, AReusedNumberTakesTheSlotOfTheOldRequest) {
   // The old request lost its slot: it fails without a reply.
   ASSERT_TRUE(completes_within(old_request, testing_win32::default_deadline));
   EXPECT_FALSE(old_request.get());
-  peer->write(response_line(5, "\"for new\""));
+  write(response_line(5, "\"for new\""));
   ASSERT_TRUE(completes_within(new_request, testing_win32::default_deadline));
   EXPECT_EQ(*new_request.get(), Value("for new"));
 }

@@ -11,6 +11,7 @@
 #include <asio/detached.hpp>
 
 #include "win32/wait.hpp"
+#include "wisp/client.hpp"
 #include "wisp/sync/runtime.hpp"
 
 namespace client_test {
@@ -44,5 +45,9 @@ std::optional<T> run(wisp::Runtime& runtime, asio::awaitable<T> task,
   if (!completes_within(future, deadline)) return std::nullopt;
   return future.get();
 }
+
+// A request that still waits holds its client, whose reply table holds the
+// request: dropping every slot ends them, so the run time can end too.
+inline void end_waiting_requests(wisp::Client& client) { client.pending_replies.blocking_write()->clear(); }
 
 }  // namespace client_test

@@ -1,0 +1,26 @@
+#pragma once
+// A hub as the host application has one: the stand-in host loads the hub
+// plug-in, and the plug-in publishes the hub's address as "wisp_addr".
+
+#include <memory>
+#include <string>
+
+#include "win32/hox_host.hpp"
+
+namespace dockling::testing {
+
+class HostedHub {
+ public:
+  HostedHub();
+  const std::string& address() const { return address_; }
+  // Waits until the hub listens for a further client (it publishes its
+  // address before its pipe exists, and makes the next instance only after a
+  // client has connected). The widget tries only once.
+  void wait_listening() const;
+
+ private:
+  std::unique_ptr<testing_win32::HoxHost> host_;
+  std::string address_;
+};
+
+}  // namespace dockling::testing
