@@ -1,6 +1,7 @@
 #include <variant>
 
 #include "attach/attach.hpp"
+#include "context_menu/context_menu.hpp"
 #include "main/event_handler.hpp"
 #include "main/settings.hpp"
 #include "wisp/std_stream.hpp"
@@ -42,8 +43,7 @@ void handle_user_event(EventHandlerState& state, UserEvent& event) {
                  },
                  [&](const TamselGlobalEvent& global) { state.view.send_global_event(global.name, global.json); },
                  [&](const ApplySettings&) { apply_settings(state); },
-                 // The context menu comes with the widget's mouse input.
-                 [&](const ShowContextMenu&) {},
+                 [&](const ShowContextMenu&) { open_context_menu(state.target); },
              },
              event);
 }

@@ -15,6 +15,7 @@
 #include "main/settings.hpp"
 #include "main/template.hpp"
 #include "main/ui_request.hpp"
+#include "mouse_hook/mouse_hook.hpp"
 #include "tamsel/native_module/native_module.hpp"
 #include "windowing/event_loop.hpp"
 #include "wisp/std_stream.hpp"
@@ -90,6 +91,8 @@ wisp::Result<int> run() {
 
   SetWindowLongW((*widget)->hwnd(), GWL_STYLE, WS_POPUP | WS_VISIBLE);
   SetWindowLongW((*widget)->hwnd(), GWL_EXSTYLE, 0);
+
+  install_mouse_hook(view.native_handle());
 
   EventHandlerState state{std::move(windows), (*widget)->id(), *widget, (*widget)->hwnd(), loop->create_proxy(),
                           view, std::move(target)};

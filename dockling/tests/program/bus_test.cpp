@@ -182,7 +182,7 @@ TEST_F(WidgetOnBus, TheCardsRequestsReachTheHostAsJsonStrings) {
   std::size_t lines = widget_->output_lines().size();
   const std::string ready = R"({ "action": "ready" })";
   ASSERT_TRUE(widget_->ui_request(ready));
-  auto request = host_side_->take(request_to("LyricWidgetMain"));
+  auto request = host_side_->take(card_request("LyricWidgetMain", ready));
   ASSERT_TRUE(request);
   auto& forwarded = std::get<wisp::Request>(request->variant);
   EXPECT_EQ(forwarded.payload, wisp::json::Value(ready));
@@ -200,7 +200,7 @@ TEST_F(WidgetOnBus, TheCardsRequestsReachTheHostAsJsonStrings) {
 
   for (const char* text : {R"({"action":"toggle_collect"})", R"({"action":"show_context_menu"})", "not json"}) {
     ASSERT_TRUE(widget_->ui_request(text));
-    auto next = host_side_->take(request_to("LyricWidgetMain"));
+    auto next = host_side_->take(card_request("LyricWidgetMain", text));
     ASSERT_TRUE(next) << text;
     EXPECT_EQ(std::get<wisp::Request>(next->variant).payload, wisp::json::Value(text));
     EXPECT_GT(std::get<wisp::Request>(next->variant).request_id, forwarded.request_id);

@@ -18,8 +18,13 @@ TEST(Startup, WithoutAnAddressTheWidgetIsEnabledDocksAndClosesWithZero) {
   StandInTaskbar taskbar;
   WidgetProcess widget;
   // Enabled from the start: the first pass docks it and applies the settings,
-  // which end with the theme ("auto" by default).
-  ASSERT_TRUE(widget.wait_for_output("set visible true\nosthemeis: false\n")) << widget.output();
+  // which end with the theme ("auto" by default); the card's "ready" as it
+  // loads applies them once more.
+  ASSERT_TRUE(testing_win32::wait_until([&] {
+    auto lines = widget.output_lines();
+    return std::count(lines.begin(), lines.end(), "ready from tamsel") == 1 &&
+           std::count(lines.begin(), lines.end(), "osthemeis: false") == 2;
+  })) << widget.output();
   HWND window = widget.widget();
   EXPECT_EQ(GetAncestor(window, GA_PARENT), taskbar.tray());
   // Shown at 300 by the taskbar's 40, left of the notification area (the

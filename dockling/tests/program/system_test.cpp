@@ -43,7 +43,7 @@ TEST(System, TheWidgetOnAHostedHubDocksFollowsSettingsAndForwardsTheCard) {
   }));
 
   ASSERT_TRUE(widget.ui_request(R"({"action":"toggle_play"})"));
-  auto request = host_side.take(request_to("LyricWidgetMain"));
+  auto request = host_side.take(card_request("LyricWidgetMain", R"({"action":"toggle_play"})"));
   ASSERT_TRUE(request);
   EXPECT_EQ(std::get<wisp::Request>(request->variant).payload, wisp::json::Value(R"({"action":"toggle_play"})"));
 }

@@ -124,4 +124,11 @@ std::function<bool(const wisp::Message&)> request_to(const std::string& port) {
   };
 }
 
+std::function<bool(const wisp::Message&)> card_request(const std::string& port, const std::string& text) {
+  return [port, text](const wisp::Message& message) {
+    auto* request = std::get_if<wisp::Request>(&message.variant);
+    return request && request->port == port && request->payload == wisp::json::Value(text);
+  };
+}
+
 }  // namespace dockling::testing

@@ -55,5 +55,8 @@ class BusPeer {
 
 // A Request whose port is `port`.
 std::function<bool(const wisp::Message&)> request_to(const std::string& port);
+// A Request to `port` that forwards the card's `text` (a JSON string payload);
+// the card sends requests of its own, "ready" when it loads.
+std::function<bool(const wisp::Message&)> card_request(const std::string& port, const std::string& text);
 
 }  // namespace dockling::testing

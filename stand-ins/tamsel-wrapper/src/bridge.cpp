@@ -65,7 +65,8 @@ std::string describe(TamselValueHandle handle) {
 
 }  // namespace
 
-bool call_method(const std::string& module_name, const std::string& method, const std::string& argument) {
+std::optional<tamsel_page::NativeResult> call_method(const std::string& module_name, const std::string& method,
+                                                     const std::vector<std::string>& arguments) {
   Module* module = nullptr;
   {
     std::lock_guard lock(modules().mutex);
@@ -73,14 +74,32 @@ bool call_method(const std::string& module_name, const std::string& method, cons
       if (m->registered && m->name == module_name && m->methods.count(method)) module = m.get();
     }
   }
-  if (!module) return false;
-  const char* strings[] = {argument.c_str()};
-  TamselValueListHandle arguments = tamsel_stand_in_value_list(strings, 1);
-  log_call("call " + module_name + "." + method + " " + loggable(argument));
-  TamselValueHandle result = module->dispatch(module->user_data, method.c_str(), arguments);
+  if (!module) return std::nullopt;
+  std::vector<const char*> strings;
+  std::string shown;
+  for (const auto& argument : arguments) {
+    strings.push_back(argument.c_str());
+    shown.append(" ").append(loggable(argument));
+  }
+  TamselValueListHandle list = tamsel_stand_in_value_list(strings.data(), static_cast<std::uint32_t>(strings.size()));
+  log_call("call " + module_name + "." + method + shown);
+  TamselValueHandle result = module->dispatch(module->user_data, method.c_str(), list);
   log_call("returned " + describe(result));
+  tamsel_page::NativeResult outcome;
+  if (result) {
+    std::visit([&](const auto& content) { outcome = content; }, as_value(result)->content);
+  }
   rs_bridge_value_destroy(result);
-  return true;
+  return outcome;
+}
+
+std::vector<ModuleMethods> registered_modules() {
+  std::vector<ModuleMethods> found;
+  std::lock_guard lock(modules().mutex);
+  for (auto& m : modules().all) {
+    if (m->registered) found.push_back({m->name, {m->methods.begin(), m->methods.end()}});
+  }
+  return found;
 }
 
 }  // namespace tamsel_stand_in
@@ -171,7 +190,7 @@ bool tamsel_stand_in_value_double(TamselValueHandle value, double* number) {
 std::uint32_t tamsel_stand_in_live_values() { return live(); }
 
 bool tamsel_stand_in_call(const char* module, const char* method, const char* argument) {
-  return call_method(module, method, argument);
+  return call_method(module, method, {argument}).has_value();
 }
 
 }  // extern "C"

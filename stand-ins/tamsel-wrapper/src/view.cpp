@@ -1,12 +1,19 @@
-// The stand-in's views: a plain child window inside the window the view is
-// attached to, which also takes the tests' UI calls (see tamsel_stand_in.hpp).
+// The stand-in's views: a child window inside the window the view is
+// attached to, running the loaded page (the card) in the page host. The
+// window draws the page, turns the mouse messages sent to it into the page's
+// pointer input, and takes the tests' UI calls (see tamsel_stand_in.hpp).
+// Like the framework's view in the taskbar, it takes no mouse input of its
+// own: hit-testing passes through it, and only what is sent to it (by the
+// widget's mouse hook) reaches the page.
 
 #include <charconv>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "bridge.hpp"
 #include "call_log.hpp"
+#include "tamsel_page/page.hpp"
 #include "tamsel_stand_in.hpp"
 
 namespace tamsel_stand_in {
@@ -14,12 +21,34 @@ namespace {
 
 struct View {
   TamselViewClientRecord* client = nullptr;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
+  tamsel_page::Viewport viewport;
   HWND window = nullptr;
+  std::unique_ptr<tamsel_page::Page> page;
 };
 
 View* as_view(TamselViewHandle handle) { return reinterpret_cast<View*>(handle); }
+
+// What the page reports back that no caller takes goes to the call log.
+void log_failure(const wisp::Result<void>& done) {
+  if (!done) log_call("page-error " + loggable(done.error().report()));
+}
+
+std::unique_ptr<tamsel_page::Page> make_page(View& view) {
+  auto page = tamsel_page::Page::create({
+      [](const tamsel_page::NativeCall& call) {
+        return call_method(call.module, call.method, call.arguments).value_or(tamsel_page::NativeResult{});
+      },
+      [](const std::string& line) { log_call("console " + loggable(line)); },
+      [&view] {
+        if (view.window) InvalidateRect(view.window, nullptr, FALSE);
+      },
+  });
+  if (!page) {
+    log_call("page-error " + loggable(page.error().report()));
+    return nullptr;
+  }
+  return std::move(*page);
+}
 
 // "MODULE\nMETHOD\nARGUMENT"
 LRESULT ui_call(const COPYDATASTRUCT& data) {
@@ -27,16 +56,61 @@ LRESULT ui_call(const COPYDATASTRUCT& data) {
   auto first = text.find('\n');
   auto second = first == std::string::npos ? first : text.find('\n', first + 1);
   if (second == std::string::npos) return 0;
-  return call_method(text.substr(0, first), text.substr(first + 1, second - first - 1), text.substr(second + 1))
+  return call_method(text.substr(0, first), text.substr(first + 1, second - first - 1), {text.substr(second + 1)})
              ? 1
              : 0;
 }
 
-LRESULT CALLBACK view_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_COPYDATA) {
-    auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
-    return data->dwData == call_tag ? ui_call(*data) : 0;
+POINT point_of(LPARAM lparam) {
+  return {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+}
+
+// A neutral grey, on which both of the card's foreground colours show.
+HBRUSH background() {
+  static HBRUSH brush = CreateSolidBrush(RGB(128, 128, 128));
+  return brush;
+}
+
+void paint(HWND hwnd, View* view) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  FillRect(dc, &client, background());
+  if (view && view->page) view->page->paint(dc);
+  EndPaint(hwnd, &ps);
+}
+
+// Mouse messages as the page's pointer input; false for other messages.
+bool pointer_input(tamsel_page::Page& page, UINT message, LPARAM lparam) {
+  using tamsel_page::Press;
+  switch (message) {
+    case WM_MOUSEMOVE: log_failure(page.hover(point_of(lparam))); return true;
+    case WM_MOUSELEAVE: log_failure(page.hover(std::nullopt)); return true;
+    case WM_LBUTTONDOWN: log_failure(page.press(Press::down, point_of(lparam), 1)); return true;
+    case WM_LBUTTONUP: log_failure(page.press(Press::up, point_of(lparam), 1)); return true;
+    case WM_RBUTTONDOWN: log_failure(page.press(Press::down, point_of(lparam), 2)); return true;
+    case WM_RBUTTONUP: log_failure(page.press(Press::up, point_of(lparam), 2)); return true;
+    default: return false;
   }
+}
+
+LRESULT CALLBACK view_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* view = reinterpret_cast<View*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  switch (message) {
+    case WM_NCHITTEST: return HTTRANSPARENT;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: paint(hwnd, view); return 0;
+    case WM_COPYDATA: {
+      auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+      return data->dwData == call_tag ? ui_call(*data) : 0;
+    }
+  }
+  if (view && view->page && pointer_input(*view->page, message, lparam)) return 0;
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
@@ -79,14 +153,17 @@ extern "C" {
 
 TamselViewHandle rs_tamsel_view_create(TamselViewClientRecord* client, std::uint32_t width, std::uint32_t height) {
   log_call("rs_tamsel_view_create " + std::to_string(width) + " " + std::to_string(height));
-  return reinterpret_cast<TamselViewHandle>(new View{client, width, height, nullptr});
+  auto* view = new View{client, {width, height, 1.0}, nullptr, nullptr};
+  view->page = make_page(*view);
+  return reinterpret_cast<TamselViewHandle>(view);
 }
 
 void rs_tamsel_view_attach_to(TamselViewHandle handle, HWND window) {
   log_call("rs_tamsel_view_attach_to " + handle_text(window));
   View& view = *as_view(handle);
-  view.window = CreateWindowExW(0, view_class(), L"", WS_CHILD | WS_VISIBLE, 0, 0, static_cast<int>(view.width),
-                                static_cast<int>(view.height), window, nullptr, GetModuleHandleW(nullptr), nullptr);
+  view.window = CreateWindowExW(0, view_class(), L"", WS_CHILD | WS_VISIBLE, 0, 0,
+                                static_cast<int>(view.viewport.width), static_cast<int>(view.viewport.height), window,
+                                nullptr, GetModuleHandleW(nullptr), &view);
 }
 
 void rs_tamsel_view_update_size(TamselViewHandle handle, std::uint32_t width, std::uint32_t height,
@@ -94,13 +171,17 @@ void rs_tamsel_view_update_size(TamselViewHandle handle, std::uint32_t width, st
   log_call("rs_tamsel_view_update_size " + std::to_string(width) + " " + std::to_string(height) + " " +
            number_text(scale_factor));
   View& view = *as_view(handle);
-  view.width = width;
-  view.height = height;
+  view.viewport = {width, height, scale_factor};
+  if (view.page) view.page->set_viewport(view.viewport);
   if (view.window) MoveWindow(view.window, 0, 0, static_cast<int>(width), static_cast<int>(height), TRUE);
 }
 
-void rs_tamsel_view_load_template_from_data(TamselViewHandle, const std::uint8_t* data, std::size_t length) {
+void rs_tamsel_view_load_template_from_data(TamselViewHandle handle, const std::uint8_t* data, std::size_t length) {
   log_call("rs_tamsel_view_load_template_from_data " + std::to_string(length) + " " + hex_prefix(data, length));
+  View& view = *as_view(handle);
+  if (!view.page) return;
+  for (const auto& module : registered_modules()) log_failure(view.page->register_module(module.name, module.methods));
+  log_failure(view.page->load({data, length}));
 }
 
 HWND rs_tamsel_view_get_native_handle(TamselViewHandle handle) {
@@ -111,8 +192,10 @@ HWND rs_tamsel_view_get_native_handle(TamselViewHandle handle) {
 
 void rs_tamsel_view_on_enter_foreground(TamselViewHandle) { log_call("rs_tamsel_view_on_enter_foreground"); }
 
-void rs_tamsel_view_send_global_event(TamselViewHandle, const char* name, const char* parameters) {
+void rs_tamsel_view_send_global_event(TamselViewHandle handle, const char* name, const char* parameters) {
   log_call(std::string("rs_tamsel_view_send_global_event ") + name + " " + loggable(parameters));
+  View& view = *as_view(handle);
+  if (view.page) log_failure(view.page->emit(name, parameters));
 }
 
 }  // extern "C"

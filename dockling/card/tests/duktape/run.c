@@ -7,7 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "duktape.h"
+#include "duk_script.h"
 
 static duk_ret_t print_line(duk_context *ctx) {
   duk_push_string(ctx, " ");
@@ -17,17 +17,21 @@ static duk_ret_t print_line(duk_context *ctx) {
   return 0;
 }
 
-/* Pushes the file's bytes as a fixed buffer; returns its size or -1. */
-static long push_file(duk_context *ctx, const char *path) {
+/* The file's bytes in a new allocation, or NULL. */
+static char *read_file(const char *path, size_t *size) {
   FILE *file = fopen(path, "rb");
-  if (!file) return -1;
+  if (!file) return NULL;
   fseek(file, 0, SEEK_END);
-  long size = ftell(file);
+  long length = ftell(file);
   fseek(file, 0, SEEK_SET);
-  void *bytes = duk_push_fixed_buffer(ctx, (duk_size_t)size);
-  long got = (long)fread(bytes, 1, (size_t)size, file);
+  char *bytes = length >= 0 ? malloc((size_t)length + 1) : NULL;
+  if (bytes && fread(bytes, 1, (size_t)length, file) != (size_t)length) {
+    free(bytes);
+    bytes = NULL;
+  }
   fclose(file);
-  return got == size ? size : -1;
+  *size = (size_t)length;
+  return bytes;
 }
 
 int main(int argc, char **argv) {
@@ -39,29 +43,23 @@ int main(int argc, char **argv) {
   duk_push_c_function(ctx, print_line, DUK_VARARGS);
   duk_put_global_string(ctx, "print");
 
-  long size = push_file(ctx, argv[1]);
-  if (size < 0) {
-    fprintf(stderr, "cannot read %s\n", argv[1]);
-    return 1;
-  }
-  duk_push_buffer_object(ctx, -1, 0, (duk_size_t)size, DUK_BUFOBJ_UINT8ARRAY);
-  duk_put_global_string(ctx, "templateBytes");
-  duk_pop(ctx);
-
-  for (int i = 2; i < argc; i++) {
-    if (push_file(ctx, argv[i]) < 0) {
+  for (int i = 1; i < argc; i++) {
+    size_t size = 0;
+    char *bytes = read_file(argv[i], &size);
+    if (!bytes) {
       fprintf(stderr, "cannot read %s\n", argv[i]);
       return 1;
     }
-    duk_buffer_to_string(ctx, -1);
-    duk_push_string(ctx, argv[i]);
-    if (duk_pcompile(ctx, 0) != 0 || duk_pcall(ctx, 0) != 0) {
-      duk_get_prop_string(ctx, -1, "stack");
-      fprintf(stderr, "%s: %s\n", argv[i],
-              duk_is_string(ctx, -1) ? duk_get_string(ctx, -1) : duk_safe_to_string(ctx, -2));
+    if (i == 1) {
+      duk_script_push_bytes(ctx, bytes, size);
+      duk_put_global_string(ctx, "templateBytes");
+    } else if (duk_script_run(ctx, bytes, size, argv[i]) != 0) {
+      fprintf(stderr, "%s: %s\n", argv[i], duk_get_string(ctx, -1));
       return 1;
+    } else {
+      duk_pop(ctx);
     }
-    duk_pop(ctx);
+    free(bytes);
   }
   duk_destroy_heap(ctx);
   return 0;

@@ -1,0 +1,137 @@
+// The card drawn with GDI into a bitmap: the current line and the four
+// controls in the foreground colour, nothing else.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "card_page.hpp"
+
+namespace tamsel_page_tests {
+namespace {
+
+using namespace tamsel_page;
+
+// A top-down 32-bit bitmap in a memory DC, filled with one colour.
+class Canvas {
+ public:
+  Canvas(int width, int height, COLORREF background) : width_(width), height_(height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    dc_ = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bits_ = static_cast<const std::uint32_t*>(bits);
+    previous_ = SelectObject(dc_, bitmap_);
+    RECT all{0, 0, width, height};
+    HBRUSH brush = CreateSolidBrush(background);
+    FillRect(dc_, &all, brush);
+    DeleteObject(brush);
+  }
+  ~Canvas() {
+    SelectObject(dc_, previous_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+
+  HDC dc() const { return dc_; }
+
+  // Pixels of exactly this colour inside the rectangle of device pixels.
+  int count(RECT area, COLORREF colour) const {
+    GdiFlush();
+    std::uint32_t wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    int n = 0;
+    for (int y = std::max(0L, area.top); y < std::min<long>(height_, area.bottom); ++y) {
+      for (int x = std::max(0L, area.left); x < std::min<long>(width_, area.right); ++x) {
+        if ((bits_[y * width_ + x] & 0xFFFFFF) == wanted) ++n;
+      }
+    }
+    return n;
+  }
+
+ private:
+  int width_, height_;
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ previous_;
+  const std::uint32_t* bits_ = nullptr;
+};
+
+RECT device(const RectF& r, double scale = 1.0) {
+  return {static_cast<LONG>(std::floor(r.x * scale)), static_cast<LONG>(std::floor(r.y * scale)),
+          static_cast<LONG>(std::ceil(r.right() * scale)), static_cast<LONG>(std::ceil(r.bottom() * scale))};
+}
+
+constexpr COLORREF white = RGB(255, 255, 255);
+constexpr COLORREF black = RGB(0, 0, 0);
+
+class PagePaint : public CardPage {
+ protected:
+  void SetUp() override {
+    CardPage::SetUp();
+    load_card({300, 40, 1.0});
+    host_message(R"({"action":"update_height","height":40})");
+    host_message(R"({"action":"update_track","trackId":1,"title":"i","artist":""})");
+    host_message(R"({"action":"update_lyric","trackId":1,"lyric":"[00:01]WWWWWWWWWWWW\n[00:09]end"})");
+  }
+
+  RECT lyric_area() {
+    const Placed* lyrics = placed_where([](const Element& e) { return e.has_class("lyrics-container"); });
+    return lyrics ? device(lyrics->box) : RECT{};
+  }
+
+  int lit_in_lyrics(COLORREF background, COLORREF ink) {
+    Canvas canvas(300, 40, background);
+    page->paint(canvas.dc());
+    return canvas.count(lyric_area(), ink);
+  }
+};
+
+TEST_F(PagePaint, TheCurrentLineAndTheFourControlsAreDrawnInWhite) {
+  Canvas canvas(300, 40, black);
+  page->paint(canvas.dc());
+  EXPECT_GT(canvas.count(lyric_area(), white), 0);
+  for (const char* tag : {"prev", "play", "next", "collect"}) {
+    EXPECT_GT(canvas.count(device(control(tag).box), white), 10) << tag;
+  }
+  // Right of the controls there is nothing to draw.
+  EXPECT_EQ(canvas.count({296, 0, 300, 40}, white), 0);
+}
+
+TEST_F(PagePaint, OnlyTheCurrentLineIsDrawn) {
+  int title = lit_in_lyrics(black, white);
+  host_message(R"({"action":"update_progress","trackId":1,"progress":1500})");
+  int long_line = lit_in_lyrics(black, white);
+  EXPECT_GT(title, 0);
+  EXPECT_GT(long_line, 5 * title);
+  host_message(R"({"action":"update_progress","trackId":1,"progress":500})");
+  EXPECT_EQ(lit_in_lyrics(black, white), title);
+}
+
+TEST_F(PagePaint, TheDarkThemeDrawsInBlack) {
+  host_message(R"({"action":"update_theme","theme":"dark"})");
+  Canvas canvas(300, 40, white);
+  page->paint(canvas.dc());
+  EXPECT_GT(canvas.count(device(control("play").box), black), 10);
+  EXPECT_GT(canvas.count(lyric_area(), black), 0);
+}
+
+TEST_F(PagePaint, TheIconsScaleWithTheView) {
+  page->set_viewport({450, 60, 1.5});
+  Canvas canvas(450, 60, black);
+  page->paint(canvas.dc());
+  Canvas small(300, 40, black);
+  page->set_viewport({300, 40, 1.0});
+  page->paint(small.dc());
+  int large_pixels = canvas.count(device(control("prev").box, 1.5), white);
+  int small_pixels = small.count(device(control("prev").box), white);
+  EXPECT_GT(large_pixels, 2 * small_pixels - small_pixels / 4);  // about 2.25 times
+}
+
+}  // namespace
+}  // namespace tamsel_page_tests
