@@ -1,4 +1,5 @@
 #include "win32/child_process.hpp"
+#include "win32/job.hpp"
 
 #include <atomic>
 #include <stdexcept>
@@ -81,11 +82,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   CloseHandle(errors);
   if (!started) throw std::runtime_error("cannot start " + program + ": " + wisp::os_error(error).text());
   // The program and whatever it starts end with the test, even one that dies.
-  job_ = CreateJobObjectW(nullptr, nullptr);
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  if (!job_ || !SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits) ||
-      !AssignProcessToJobObject(job_, info_.hProcess)) {
+  job_ = kill_on_close_job();
+  if (!job_ || !AssignProcessToJobObject(job_, info_.hProcess)) {
     error = GetLastError();
     TerminateProcess(info_.hProcess, 1);
     throw std::runtime_error("cannot put " + program + " into a job: " + wisp::os_error(error).text());

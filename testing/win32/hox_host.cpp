@@ -1,4 +1,5 @@
 #include "win32/hox_host.hpp"
+#include "win32/job.hpp"
 
 #include <algorithm>
 
@@ -70,11 +71,8 @@ wisp::Result<std::unique_ptr<HoxHost>> HoxHost::start(const std::wstring& exe,
                                                       std::chrono::milliseconds deadline) {
   std::unique_ptr<HoxHost> host(new HoxHost());
   // Everything the host starts joins its job, so that nothing outlives the test.
-  host->job_ = CreateJobObjectW(nullptr, nullptr);
+  host->job_ = kill_on_close_job();
   if (!host->job_) return wisp::last_os_error().context("cannot make a job for the host");
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  SetInformationJobObject(host->job_, JobObjectExtendedLimitInformation, &limits, sizeof limits);
 
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE in_read, in_write, out_read, out_write, err_read, err_write;
