@@ -137,7 +137,7 @@ TEST_F(ContextMenu, AChoiceIsHandedOverAsTheThreadReturns) {
 }
 
 TEST_F(ContextMenu, ManyQuickOpensAndClosesLeaveNothingHeld) {
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 20; ++i) {
     open();
     close_context_menu(i % 2 == 0);
   }

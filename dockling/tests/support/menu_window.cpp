@@ -1,5 +1,10 @@
 #include "support/menu_window.hpp"
 
+#include <stdexcept>
+
+#include "context_menu/context_menu.hpp"
+#include "win32/wait.hpp"
+
 namespace dockling::testing {
 namespace {
 
@@ -41,6 +46,33 @@ RECT menu_entry_rect(HWND menu_window, int position) {
   RECT rect{};
   GetMenuItemRect(nullptr, shown_menu(menu_window), position, &rect);
   return rect;
+}
+
+std::vector<RECT> context_menu_layout() {
+  open_menu([](int) {});
+  HWND window = nullptr;
+  testing_win32::wait_until([&] { return (window = visible_menu_window()) != nullptr; });
+  std::vector<RECT> layout;
+  if (window) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    for (int i = 0; i < 5; ++i) {
+      RECT entry = menu_entry_rect(window, i);
+      OffsetRect(&entry, -frame.left, -frame.top);
+      layout.push_back(entry);
+    }
+  }
+  close_context_menu(true);
+  testing_win32::wait_until([] { return !visible_menu_window() && menu_owners() == 0; });
+  if (layout.empty() || layout.back().bottom <= layout.back().top) throw std::runtime_error("no menu layout");
+  return layout;
+}
+
+POINT context_menu_entry(HWND menu_window, const std::vector<RECT>& layout, int position) {
+  RECT frame{};
+  GetWindowRect(menu_window, &frame);
+  const RECT& entry = layout.at(static_cast<std::size_t>(position));
+  return {frame.left + (entry.left + entry.right) / 2, frame.top + (entry.top + entry.bottom) / 2};
 }
 
 }  // namespace dockling::testing

@@ -1,0 +1,228 @@
+// The docked widget with real input: the mouse hook feeds the card in the
+// wrapper stand-in's view, a right click on the card opens the context menu,
+// and its choices reach the host application's port through the hub.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "support/bus_peer.hpp"
+#include "support/hosted_hub.hpp"
+#include "support/menu_window.hpp"
+#include "support/send_input.hpp"
+#include "support/stand_in_taskbar.hpp"
+#include "support/widget_process.hpp"
+#include "win32/wait.hpp"
+
+namespace dockling {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing;
+using testing_win32::wait_until;
+
+// Positions in the card, 300 wide: the lyric line from 4 on, the controls
+// from 184 on, 28 each (prev, play, next, collect).
+constexpr int lyric_x = 50;
+constexpr int play_x = 226;
+
+std::string settings(const char* show_mode) {
+  return std::string(R"({"action":"update_settings","enabled":true,"showMode":")") + show_mode +
+         R"(","theme":"light"})";
+}
+
+// A Request to "LyricWidgetMain" whose payload is this JSON object (the
+// menu's), not a text (the card's).
+std::function<bool(const wisp::Message&)> menu_request(const std::string& payload_json) {
+  auto payload = wisp::json::parse(payload_json).value();
+  return [payload](const wisp::Message& message) {
+    auto* request = std::get_if<wisp::Request>(&message.variant);
+    return request && request->port == "LyricWidgetMain" && request->payload == payload;
+  };
+}
+
+// Any Request to "LyricWidgetMain" whose payload is an object.
+bool is_menu_request(const wisp::Message& message) {
+  auto* request = std::get_if<wisp::Request>(&message.variant);
+  return request && request->port == "LyricWidgetMain" && std::holds_alternative<wisp::json::Object>(request->payload.v);
+}
+
+bool menu_ended() { return !visible_menu_window() && menu_owners() == 0; }
+
+class DockedWidget : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { layout_ = context_menu_layout(); }
+
+  // The widget on a hub, enabled and docked, showing both parts.
+  void start_on_hub() {
+    hub_ = std::make_unique<HostedHub>();
+    hub_->wait_listening();
+    host_side_ = std::make_unique<BusPeer>(hub_->address());
+    host_side_->register_port("LyricWidgetMain");
+    hub_->wait_listening();
+    widget_ = std::make_unique<WidgetProcess>(std::vector<std::string>{hub_->address()});
+    ASSERT_TRUE(answered(settings("both")));
+    wait_docked();
+  }
+
+  // The widget alone: enabled from the start, it docks by itself.
+  void start_alone() {
+    widget_ = std::make_unique<WidgetProcess>();
+    wait_docked();
+  }
+
+  void wait_docked() {
+    HWND window = widget_->widget();
+    ASSERT_TRUE(wait_until([&] {
+      GetWindowRect(widget_->view(), &view_);
+      return IsWindowVisible(window) && GetAncestor(window, GA_PARENT) == taskbar_.tray() &&
+             view_.right - view_.left == 300 && view_.bottom - view_.top == 40 && view_.left == 1080 - 300;
+    })) << widget_->output();
+  }
+
+  bool answered(const std::string& payload) {
+    auto id = host_side_->request("LyricWidgetProgram", payload);
+    auto reply = host_side_->reply_to(id);
+    return reply && std::holds_alternative<wisp::Response>(reply->variant);
+  }
+
+  POINT in_card(int x) const { return {view_.left + x, (view_.top + view_.bottom) / 2}; }
+
+  static void press(UINT down, UINT up, POINT at) {
+    move_mouse_to(at);
+    mouse_button(down);
+    mouse_button(up);
+  }
+
+  // Right-clicks the card and waits for the menu; its window.
+  HWND open_menu_at(POINT at) {
+    press(WM_RBUTTONDOWN, WM_RBUTTONUP, at);
+    HWND menu = nullptr;
+    wait_until([&] { return (menu = visible_menu_window()) != nullptr; });
+    return menu;
+  }
+
+  void choose(HWND menu, int position) {
+    move_mouse_to(context_menu_entry(menu, layout_, position));
+    click_left();
+  }
+
+  std::size_t lines_containing(const std::string& text) const {
+    auto lines = widget_->output_lines();
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), text));
+  }
+
+  StandInTaskbar taskbar_;
+  std::unique_ptr<HostedHub> hub_;
+  std::unique_ptr<BusPeer> host_side_;
+  std::unique_ptr<WidgetProcess> widget_;
+  RECT view_{};
+  static std::vector<RECT> layout_;
+};
+
+std::vector<RECT> DockedWidget::layout_;
+
+TEST_F(DockedWidget, ARightClickOnTheCardOpensTheMenuAndItsChoicesReachTheHost) {
+  ASSERT_NO_FATAL_FAILURE(start_on_hub());
+
+  POINT at = in_card(lyric_x);
+  HWND menu = open_menu_at(at);
+  ASSERT_NE(menu, nullptr) << widget_->output();
+  RECT frame{};
+  GetWindowRect(menu, &frame);
+  EXPECT_EQ(frame.left, at.x) << "opens upwards from the cursor";
+  EXPECT_EQ(frame.bottom, at.y);
+  // The card asked for it, and the host application hears of that too.
+  EXPECT_EQ(lines_containing("show context menu"), 1u);
+  EXPECT_TRUE(host_side_->take(card_request("LyricWidgetMain", R"({"action":"show_context_menu"})")));
+
+  choose(menu, 1);  // "Only Lyrics"
+  EXPECT_TRUE(host_side_->take(menu_request(R"({"action":"update_show_mode","showMode":"lyrics"})")));
+  EXPECT_TRUE(wait_until(menu_ended));
+  EXPECT_EQ(lines_containing("callback"), 1u);
+
+  menu = open_menu_at(in_card(lyric_x + 20));
+  ASSERT_NE(menu, nullptr);
+  choose(menu, 4);  // "Hide Widget"
+  EXPECT_TRUE(host_side_->take(menu_request(R"({"action":"hide_widget"})")));
+
+  // The widget changed nothing by itself: the card was never told of another
+  // show mode, and the widget stays visible at 300 until the host
+  // application says more.
+  for (const auto& line : widget_->log()) EXPECT_EQ(line.find(R"("showMode":"lyrics")"), std::string::npos) << line;
+  EXPECT_TRUE(IsWindowVisible(widget_->widget()));
+  EXPECT_EQ(client_size(widget_->widget()).cx, 300);
+}
+
+TEST_F(DockedWidget, ALeftClickOnAControlReachesTheHostThroughTheCard) {
+  ASSERT_NO_FATAL_FAILURE(start_on_hub());
+  ASSERT_TRUE(answered(R"({"action":"update_state","mutate":{"canPlay":true}})"));
+  ASSERT_GE(widget_->wait_for_log("rs_tamsel_view_send_global_event host_message [{\"action\":\"update_state\""), 0);
+  press(WM_LBUTTONDOWN, WM_LBUTTONUP, in_card(play_x));
+  EXPECT_TRUE(host_side_->take(card_request("LyricWidgetMain", R"({"action":"toggle_play"})")));
+}
+
+TEST_F(DockedWidget, ARightPressEndsTheMenuAtOnceALeftPressHalfASecondLater) {
+  ASSERT_NO_FATAL_FAILURE(start_on_hub());
+
+  // A right press outside the card ends the menu and opens nothing.
+  ASSERT_NE(open_menu_at(in_card(lyric_x)), nullptr);
+  press(WM_RBUTTONDOWN, WM_RBUTTONUP, {200, view_.top + 10});
+  EXPECT_TRUE(wait_until(menu_ended));
+
+  // A second right press on the card ends the menu and opens a new one where
+  // the pointer is now.
+  HWND first = open_menu_at(in_card(lyric_x));
+  ASSERT_NE(first, nullptr);
+  HWND first_owner = FindWindowA("window", "NOOP");
+  POINT second_at = in_card(lyric_x + 40);
+  press(WM_RBUTTONDOWN, WM_RBUTTONUP, second_at);
+  HWND second = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    RECT frame{};
+    second = visible_menu_window();
+    if (second) GetWindowRect(second, &frame);
+    return !IsWindow(first_owner) && second && frame.left == second_at.x;
+  }));
+
+  // A left press that the menu itself ignores (on its separator) ends it
+  // about half a second later.
+  move_mouse_to(context_menu_entry(second, layout_, 3));
+  auto start = std::chrono::steady_clock::now();
+  click_left();
+  EXPECT_TRUE(wait_until(menu_ended));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 450ms);
+
+  // None of these menus chose anything: the first choice is the next one.
+  HWND last = open_menu_at(in_card(lyric_x));
+  ASSERT_NE(last, nullptr);
+  choose(last, 4);  // "Hide Widget"
+  EXPECT_TRUE(host_side_->take(menu_request(R"({"action":"hide_widget"})")));
+  EXPECT_FALSE(host_side_->take(is_menu_request, 0ms));
+  EXPECT_EQ(lines_containing("callback"), 1u);
+}
+
+TEST_F(DockedWidget, AfterManyMenusTheWidgetStillAnswers) {
+  ASSERT_NO_FATAL_FAILURE(start_on_hub());
+  for (int i = 0; i < 12; ++i) press(WM_RBUTTONDOWN, WM_RBUTTONUP, in_card(lyric_x + 10 * i));
+  press(WM_RBUTTONDOWN, WM_RBUTTONUP, {200, view_.top + 10});
+  EXPECT_TRUE(wait_until(menu_ended));
+  // Settings are written under the lock that the menus read under.
+  EXPECT_TRUE(answered(settings("control")));
+  EXPECT_TRUE(wait_until([&] { return client_size(widget_->widget()).cx == 112; }));
+}
+
+TEST_F(DockedWidget, WithoutAHubAChoicePrintsCallbackAndSendsNothing) {
+  ASSERT_NO_FATAL_FAILURE(start_alone());
+  HWND menu = open_menu_at(in_card(lyric_x));
+  ASSERT_NE(menu, nullptr) << widget_->output();
+  choose(menu, 2);  // "Only Controls"
+  EXPECT_TRUE(widget_->wait_for_output("callback\n")) << widget_->output();
+  EXPECT_TRUE(wait_until(menu_ended));
+  EXPECT_EQ(client_size(widget_->widget()).cx, 300);
+}
+
+}  // namespace
+}  // namespace dockling
