@@ -13,6 +13,7 @@
 #include "support/stand_in_taskbar.hpp"
 #include "support/theme_registry.hpp"
 #include "support/widget_process.hpp"
+#include "wisp/json.hpp"
 
 namespace dockling {
 namespace {
@@ -64,14 +65,23 @@ class WidgetOnBus : public ::testing::Test {
   }
 
   // Applies settings and waits until the card has been told the theme; the
-  // log's lines from `from` on.
+  // log's lines of that one pass, from its show mode on. The card's own
+  // "ready" and the docking pass apply the settings too, at times of their
+  // own, so a pass of theirs may come first.
   std::vector<std::string> apply(const std::string& payload) {
     std::size_t from = widget_->log().size();
     expect_null_response(payload);
-    int at = widget_->wait_for_log(global(R"([{"action":"update_theme")"), from);
+    auto parsed = wisp::json::parse(payload);
+    const auto& show_mode = std::get<std::string>(std::get<wisp::json::Object>(parsed->v).at("showMode").v);
+    int start = widget_->wait_for_log(
+        global(R"([{"action":"update_show_mode","showMode":)" + wisp::json::write(show_mode) + "}]"), from);
+    EXPECT_GE(start, 0);
+    if (start < 0) return {};
+    int at = widget_->wait_for_log(global(R"([{"action":"update_theme")"), static_cast<std::size_t>(start));
     EXPECT_GE(at, 0);
+    if (at < 0) return {};
     auto log = widget_->log();
-    return {log.begin() + static_cast<std::ptrdiff_t>(from), log.begin() + at + 1};
+    return {log.begin() + start, log.begin() + at + 1};
   }
 
   static std::vector<std::string> card_messages(const std::vector<std::string>& log) {
@@ -170,8 +180,9 @@ TEST_F(WidgetOnBus, MalformedRequestsAreAnsweredWithTheMemberAndChangeNothing) {
   }
   // Nothing was stored: the next ApplySettings still shows lyrics, enabled.
   std::size_t lines = widget_->output_lines().size();
+  std::size_t from = widget_->log().size();
   ASSERT_TRUE(widget_->ui_request(R"({"action":"ready"})"));
-  ASSERT_GE(widget_->wait_for_log(global(R"([{"action":"update_show_mode","showMode":"lyrics"}])")), 0);
+  ASSERT_GE(widget_->wait_for_log(global(R"([{"action":"update_show_mode","showMode":"lyrics"}])"), from), 0);
   auto printed = widget_->output_lines(lines);
   EXPECT_NE(std::find(printed.begin(), printed.end(), "set visible true"), printed.end());
   host_side_->take(request_to("LyricWidgetMain"));
