@@ -38,6 +38,12 @@ class WidgetOnBus : public ::testing::Test {
     hub_->wait_listening();
     widget_ = new WidgetProcess({hub_->address()});
     ASSERT_TRUE(widget_->wait_for_output("taskbar lyrics use wisp_addr: " + hub_->address() + "\n"));
+    // The card's "ready" as it loads applies the settings, and the docking
+    // pass at their end learns the overlap and applies them once more: both
+    // are over before the tests apply settings of their own.
+    int first = widget_->wait_for_log(global(R"([{"action":"update_theme")"));
+    ASSERT_GE(first, 0);
+    ASSERT_GE(widget_->wait_for_log(global(R"([{"action":"update_theme")"), static_cast<std::size_t>(first) + 1), 0);
   }
   static void TearDownTestSuite() {
     delete widget_;

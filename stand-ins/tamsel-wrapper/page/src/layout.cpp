@@ -120,15 +120,15 @@ class Layout {
       const Element& child = e.children[i];
       if (is_absolute(child)) continue;
       Edges m = css_margin(child.style_of("margin"), content.width);
-      auto main_spec = css_length(child.style_of(row ? "width" : "height"), main_size);
-      auto cross_spec = css_length(child.style_of(row ? "height" : "width"), cross_size);
-      SizeF natural = main_spec && cross_spec ? SizeF{} : content_size(child, text);
+      auto main_given = css_length(child.style_of(row ? "width" : "height"), main_size);
+      auto cross_given = css_length(child.style_of(row ? "height" : "width"), cross_size);
+      SizeF natural = main_given && cross_given ? SizeF{} : content_size(child, text);
       double margin_cross = row ? m.top + m.bottom : m.left + m.right;
-      double cross = cross_spec ? *cross_spec
+      double cross = cross_given ? *cross_given
                      : align.empty() || align == "stretch" ? std::max(0.0, cross_size - margin_cross)
                      : row                                 ? natural.height
                                                            : natural.width;
-      double main = main_spec.value_or(row ? natural.width : natural.height);
+      double main = main_given.value_or(row ? natural.width : natural.height);
       double shrink = css_number(child.style_of("flex-shrink")).value_or(1);
       items.push_back({i, m, main, cross, shrink});
     }
