@@ -2,13 +2,13 @@
 #   cmake -DOUTPUT=out.cpp -DFUNCTION=ns::name -DHEADER=decl.hpp -DFILES="a;b" -P embed_files.cmake
 # The source defines `std::span<const tamsel_page::EmbeddedFile> FUNCTION()`,
 # declared in HEADER, giving each file's name and bytes in the order given.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/bytes_literal.cmake)
+
 set(body "// Generated at build time from ${FILES}.\n#include \"${HEADER}\"\n\nnamespace {\n")
 set(entries "")
 set(index 0)
 foreach(file ${FILES})
-  file(READ ${file} hex HEX)
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+  bytes_literal(${file} bytes length)
   get_filename_component(name ${file} NAME)
   string(APPEND body "const std::uint8_t file_${index}[] = {\n${bytes}};\n")
   string(APPEND entries "      {\"${name}\", file_${index}},\n")
