@@ -30,6 +30,11 @@ Conversation::~Conversation() {
   }
   stopping_.notify_all();
   thread_.join();
+  catch_up();
+}
+
+void Conversation::catch_up() {
+  std::lock_guard lock(mutex_);
   print_new();
 }
 

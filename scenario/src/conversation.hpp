@@ -21,6 +21,8 @@ class Conversation {
   explicit Conversation(const PlayerProcess& player);
   ~Conversation();
   Conversation(const Conversation&) = delete;
+  // Prints what has come so far, so that it goes before what follows.
+  void catch_up();
   Conversation& operator=(const Conversation&) = delete;
 
  private:

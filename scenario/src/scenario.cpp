@@ -74,6 +74,7 @@ class Scenario {
     };
     for (const auto& [what, step] : steps) {
       Step done = attempt(step);
+      if (conversation_) conversation_->catch_up();
       say((done ? "ok      " : "FAILED  ") + std::string(what));
       if (!done) {
         say("        " + done.error().report());

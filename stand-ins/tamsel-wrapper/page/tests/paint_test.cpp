@@ -70,8 +70,8 @@ TEST_F(PagePaint, OnlyTheCurrentLineIsDrawn) {
 TEST_F(PagePaint, PaintingTellsWhichLineCanBeSeen) {
   Canvas canvas(300, 40, black);
   EXPECT_EQ(page->paint(canvas.dc()), std::vector<std::string>{"i"});
-  host_message(R"({"action":"update_progress","trackId":1,"progress":9500})");
-  EXPECT_EQ(page->paint(canvas.dc()), std::vector<std::string>{"end"});
+  host_message(R"({"action":"update_progress","trackId":1,"progress":1500})");
+  EXPECT_EQ(page->paint(canvas.dc()), std::vector<std::string>{"WWWWWWWWWWWW"});
 }
 
 TEST_F(PagePaint, TheDarkThemeDrawsInBlack) {
