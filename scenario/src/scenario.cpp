@@ -31,7 +31,7 @@ using Step = wisp::Result<void>;
 
 // The line of player.js's lyric that its progress selects; in the lyric it
 // ends in "\r\n".
-constexpr char selected_line[] = "Ça plane pour moi — 風の歌を聴け";
+constexpr char selected_line[] = "Ça va, всё хорошо";
 // Positions in the card, 300 wide: the lyric line from 4 on, the controls
 // from 184 on, 28 each (prev, play, next, collect).
 constexpr int lyric_x = 50;

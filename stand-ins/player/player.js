@@ -19,7 +19,7 @@ const started = Date.now();
 const TRACK = { trackId: 7, title: 'Rain Song', artist: 'The Stand-ins' };
 const LYRIC = [
   '[00:01.00]Rain falls on the quiet town',
-  '[00:04.00]Ça plane pour moi — 風の歌を聴け\r',
+  '[00:04.00]Ça va, всё хорошо\r',
   '[00:09.00]And the river carries it away',
 ].join('\n');
 const PROGRESS_MS = 6000;
