@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace wispdispatcherhox {
 
@@ -21,25 +22,15 @@ wisp::Result<Key> system_seed() {
   return key;
 }
 
-wisp::Result<ReseedingRng> ReseedingRng::create(SeedSource source) {
-  auto key = source();
-  if (!key) return std::move(key).error();
-  return ReseedingRng(std::move(source), *key);
-}
+// MinGW's thread_local storage is emulated, and a thread that ends frees it
+// before the destructors of its thread_local objects run: a destructor here
+// would work on freed memory whenever a thread that drew a name ends.
+static_assert(std::is_trivially_destructible_v<std::optional<ThreadRng>>);
 
-std::uint32_t ReseedingRng::next_u32() {
-  if (output_since_seed_ >= reseed_after) {
-    if (auto key = source_()) core_ = ChaCha<12>(*key);
-    output_since_seed_ = 0;
-  }
-  output_since_seed_ += sizeof(std::uint32_t);
-  return core_.next_u32();
-}
-
-wisp::Result<ReseedingRng*> thread_rng() {
-  thread_local std::optional<ReseedingRng> rng;
+wisp::Result<ThreadRng*> thread_rng() {
+  thread_local std::optional<ThreadRng> rng;
   if (!rng) {
-    auto made = ReseedingRng::create(system_seed);
+    auto made = ThreadRng::create(system_seed);
     if (!made) return std::move(made).error();
     rng.emplace(std::move(*made));
   }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -66,12 +67,14 @@ struct ScriptedSource {
   }
 };
 
+using ScriptedRng = ReseedingRng<std::reference_wrapper<ScriptedSource>>;
+
 TEST(ReseedingRng, ReseedsAfterEvery64KiB) {
   ScriptedSource source;
-  auto rng = ReseedingRng::create(std::ref(source));
+  auto rng = ScriptedRng::create(std::ref(source));
   ASSERT_TRUE(rng.ok());
   ChaCha<12> first_key(Key{1}), second_key(Key{2});
-  constexpr int words = ReseedingRng::reseed_after / 4;
+  constexpr int words = ScriptedRng::reseed_after / 4;
   for (int i = 0; i < words; ++i) ASSERT_EQ(rng->next_u32(), first_key.next_u32());
   EXPECT_EQ(source.calls, 1);
   EXPECT_EQ(rng->next_u32(), second_key.next_u32()) << "a new key from the next word on";
@@ -80,10 +83,10 @@ TEST(ReseedingRng, ReseedsAfterEvery64KiB) {
 
 TEST(ReseedingRng, FailedReseedKeepsTheState) {
   ScriptedSource source;
-  auto rng = ReseedingRng::create(std::ref(source));
+  auto rng = ScriptedRng::create(std::ref(source));
   ASSERT_TRUE(rng.ok());
   ChaCha<12> same(Key{1});
-  constexpr int words = ReseedingRng::reseed_after / 4;
+  constexpr int words = ScriptedRng::reseed_after / 4;
   for (int i = 0; i < words; ++i) same.next_u32(), rng->next_u32();
   source.fail = true;
   EXPECT_EQ(rng->next_u32(), same.next_u32());
@@ -97,7 +100,7 @@ TEST(ReseedingRng, FailedReseedKeepsTheState) {
 
 TEST(ReseedingRng, NoGeneratorWithoutAFirstSeed) {
   ScriptedSource source{0, true};
-  EXPECT_FALSE(ReseedingRng::create(std::ref(source)).ok());
+  EXPECT_FALSE(ScriptedRng::create(std::ref(source)).ok());
 }
 
 TEST(AppendAlphanumeric, TopSixBitsPickAndHighWordsAreDiscarded) {
@@ -154,8 +157,8 @@ TEST(RandomAlphanumeric, EveryPositionIsUniform) {
 }
 
 TEST(RandomAlphanumeric, EachThreadHasItsOwnGenerator) {
-  ReseedingRng* here = *thread_rng();
-  ReseedingRng* there = nullptr;
+  ThreadRng* here = *thread_rng();
+  ThreadRng* there = nullptr;
   std::thread([&] { there = *thread_rng(); }).join();
   EXPECT_NE(here, there);
   EXPECT_EQ(here, *thread_rng());

@@ -32,6 +32,12 @@ void move_mouse_to(POINT at) {
   send(&input, 1);
 }
 
+void place_pointer(POINT at) {
+  // Wine passes a position on to the X display only when it changes.
+  SetCursorPos(at.x, at.y + 1);
+  SetCursorPos(at.x, at.y);
+}
+
 void mouse_button(UINT message) {
   DWORD flags = 0;
   switch (message) {

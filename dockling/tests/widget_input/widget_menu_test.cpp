@@ -96,9 +96,15 @@ class DockedWidget : public ::testing::Test {
     mouse_button(up);
   }
 
-  // Right-clicks the card and waits for the menu; its window.
+  // Right-clicks the card and waits for the menu, which opens where the
+  // pointer is; its window.
   HWND open_menu_at(POINT at) {
+    place_pointer(at);
     press(WM_RBUTTONDOWN, WM_RBUTTONUP, at);
+    return wait_for_menu();
+  }
+
+  static HWND wait_for_menu() {
     HWND menu = nullptr;
     wait_until([&] { return (menu = visible_menu_window()) != nullptr; });
     return menu;
@@ -143,8 +149,11 @@ TEST_F(DockedWidget, ARightClickOnTheCardOpensTheMenuAndItsChoicesReachTheHost) 
   EXPECT_TRUE(wait_until(menu_ended));
   EXPECT_EQ(lines_containing("callback"), 1u);
 
-  menu = open_menu_at(in_card(lyric_x + 20));
+  at = in_card(lyric_x + 20);
+  menu = open_menu_at(at);
   ASSERT_NE(menu, nullptr);
+  GetWindowRect(menu, &frame);
+  EXPECT_EQ(frame.left, at.x) << "every menu opens where the pointer is then";
   choose(menu, 4);  // "Hide Widget"
   EXPECT_TRUE(host_side_->take(menu_request(R"({"action":"hide_widget"})")));
 
@@ -173,11 +182,18 @@ TEST_F(DockedWidget, ARightPressEndsTheMenuAtOnceALeftPressHalfASecondLater) {
   EXPECT_TRUE(wait_until(menu_ended));
 
   // A second right press on the card ends the menu and opens a new one where
-  // the pointer is now.
-  HWND first = open_menu_at(in_card(lyric_x));
+  // the pointer is now. Under Wine a pointer that moves while a menu holds
+  // the pointer grab never reaches the X display, so the pointer is placed
+  // there before the first menu opens; the press that opens that one moves
+  // it with SendInput alone, which the widget's hook keeps from the X display
+  // (see place_pointer), so the first menu may open at either point. That
+  // each menu reads the pointer anew is shown by the test above.
+  POINT second_at = in_card(lyric_x + 40);
+  place_pointer(second_at);
+  press(WM_RBUTTONDOWN, WM_RBUTTONUP, in_card(lyric_x));
+  HWND first = wait_for_menu();
   ASSERT_NE(first, nullptr);
   HWND first_owner = FindWindowA("window", "NOOP");
-  POINT second_at = in_card(lyric_x + 40);
   press(WM_RBUTTONDOWN, WM_RBUTTONUP, second_at);
   HWND second = nullptr;
   ASSERT_TRUE(wait_until([&] {
