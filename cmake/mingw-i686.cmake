@@ -1,12 +1,5 @@
-# Cross-build for 32-bit Windows with the posix thread model of MinGW-w64
-# (the win32 model lacks std::thread, which Asio's thread pool needs).
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-build for 32-bit Windows: the deliverables.
 set(CMAKE_SYSTEM_PROCESSOR x86)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../testing/wine-run)
+set(mingw_triple i686-w64-mingw32)
+set(wine_arch win32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-posix.cmake)

@@ -2,6 +2,7 @@
 #include "win32/job.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 
 #include "win32/hox_host.hpp"
@@ -105,10 +106,21 @@ ChildProcess::~ChildProcess() {
 }
 
 std::optional<DWORD> ChildProcess::wait_for_exit(DWORD deadline_ms) const {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline_ms);
   if (WaitForSingleObject(info_.hProcess, deadline_ms) != WAIT_OBJECT_0) return std::nullopt;
+  // What it started inherited its output files; they are whole once the job is empty.
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+  if (!wait_until([this] { return processes_in_job() == 0; }, left)) return std::nullopt;
   DWORD code = 0;
   GetExitCodeProcess(info_.hProcess, &code);
   return code;
+}
+
+DWORD ChildProcess::processes_in_job() const {
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+  if (!QueryInformationJobObject(job_, JobObjectBasicAccountingInformation, &accounting, sizeof accounting, nullptr))
+    return MAXDWORD;
+  return accounting.ActiveProcesses;
 }
 
 bool ChildProcess::running() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }

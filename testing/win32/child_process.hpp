@@ -29,7 +29,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   DWORD id() const { return info_.dwProcessId; }
-  // The exit code once the program has ended within `deadline`.
+  // The exit code once the program, and every process it started, has ended
+  // within `deadline`: from then on nothing writes to its output files.
   std::optional<DWORD> wait_for_exit(DWORD deadline_ms = 15000) const;
   bool running() const;
   std::string output() const;
@@ -38,6 +39,9 @@ class ChildProcess {
   bool wait_for_output(const std::string& text, DWORD deadline_ms = 15000) const;
 
  private:
+  // Processes alive in the job: the program and what it started.
+  DWORD processes_in_job() const;
+
   PROCESS_INFORMATION info_{};
   HANDLE job_ = nullptr;
   std::filesystem::path output_path_;

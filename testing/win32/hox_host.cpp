@@ -146,6 +146,7 @@ void HoxHost::read_output(HANDLE pipe) {
     }
     lines_.changed.notify_all();
   });
+  reached_end(&Lines::output_ended);
 }
 
 void HoxHost::read_errors(HANDLE pipe) {
@@ -154,6 +155,13 @@ void HoxHost::read_errors(HANDLE pipe) {
     lines_.errors.push_back(std::move(line));
     lines_.changed.notify_all();
   });
+  reached_end(&Lines::errors_ended);
+}
+
+void HoxHost::reached_end(bool Lines::*stream) {
+  std::lock_guard lock(lines_.mutex);
+  lines_.*stream = true;
+  lines_.changed.notify_all();
 }
 
 wisp::Result<HoxHost::Reply> HoxHost::exchange(const std::string& line, std::chrono::milliseconds deadline) {
@@ -221,6 +229,11 @@ wisp::Result<DWORD> HoxHost::stop(std::chrono::milliseconds deadline) {
   if (!reply) return std::move(reply).error();
   if (WaitForSingleObject(process_, static_cast<DWORD>(deadline.count())) != WAIT_OBJECT_0)
     return wisp::Error("the host did not end in time");
+  // The host's end does not end its streams: the readers may still be
+  // taking the last lines, and a child may still hold the write ends.
+  std::unique_lock lock(lines_.mutex);
+  if (!lines_.changed.wait_for(lock, deadline, [this] { return lines_.output_ended && lines_.errors_ended; }))
+    return wisp::Error("the host's standard output and error did not end in time");
   DWORD code = 0;
   GetExitCodeProcess(process_, &code);
   return code;

@@ -58,7 +58,10 @@ class HoxHost {
   wisp::Result<std::optional<std::string>> get(const std::string& key);
   wisp::Result<std::map<std::string, std::string>> map();
 
-  // Stops the host and waits for its exit code.
+  // Stops the host and waits for its exit code and for the end of its
+  // standard output and error, which come only when every process that
+  // shares them (the host's own children too) has ended. From then on
+  // output() and errors() hold all there is.
   wisp::Result<DWORD> stop(std::chrono::milliseconds deadline = default_deadline);
 
   // Lines on standard output other than the host's replies, in order of
@@ -90,6 +93,9 @@ class HoxHost {
     std::vector<std::string> errors;
     std::vector<std::string> entries;
     std::deque<Reply> replies;
+    // Set by each reader thread when its pipe has reached its end.
+    bool output_ended = false;
+    bool errors_ended = false;
   };
 
   HoxHost() = default;
@@ -99,6 +105,7 @@ class HoxHost {
                                            std::chrono::milliseconds deadline, std::size_t from);
   void read_output(HANDLE pipe);
   void read_errors(HANDLE pipe);
+  void reached_end(bool Lines::*stream);
 
   Lines lines_;
   HANDLE job_ = nullptr;

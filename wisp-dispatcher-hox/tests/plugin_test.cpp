@@ -97,6 +97,7 @@ TEST(Plugin, RequestAndResponseBetweenTwoClients) {
   ASSERT_TRUE(listed);
   EXPECT_TRUE(*listed == "1 [1, 2]" || *listed == "1 [2, 1]") << *listed;
   std::vector<std::string> expected{"add client_id: 1", "add client_id: 2", registration, "", sent, "", answer, "", *listed};
+  ASSERT_TRUE(succeeded(host->stop()));
   EXPECT_EQ(host->output(), expected);
 }
 
@@ -114,7 +115,8 @@ TEST(Plugin, PublishesANewAddressOfTheRightFormEachTime) {
   EXPECT_EQ(addresses.size(), 3u);
   // Every hub serves on, the earlier ones too.
   for (const auto& address : addresses) expect_round_trip(address, "p");
-  EXPECT_TRUE(host->errors().empty());
+  ASSERT_TRUE(succeeded(host->stop()));
+  EXPECT_EQ(host->errors(), std::vector<std::string>{});
 }
 
 TEST(Plugin, HubServesOnAfterDestroy) {

@@ -14,6 +14,21 @@ const tests = [];
 const children = [];
 let loadingFile = '';
 
+// Starts a process and keeps it for the runner. `ended` settles on its
+// 'close': the process has ended and its piped output has all been read.
+function startChild(file, args, stdio) {
+  const child = spawn(file, args, { stdio });
+  child.closed = false;
+  child.ended = new Promise((resolve) =>
+    child.once('close', (code) => {
+      child.closed = true;
+      resolve(code);
+    }),
+  );
+  children.push(child);
+  return child;
+}
+
 function test(name, fn) {
   tests.push({ name, fn, file: loadingFile });
 }
@@ -163,9 +178,7 @@ class Hub {
   static async start() {
     const hub = new Hub();
     hub.output = '';
-    hub.child = spawn(required('HOXHOST_EXE'), [], { stdio: ['pipe', 'pipe', 'inherit'] });
-    children.push(hub.child);
-    hub.exited = new Promise((resolve) => hub.child.once('exit', resolve));
+    hub.child = startChild(required('HOXHOST_EXE'), [], ['pipe', 'pipe', 'inherit']);
     hub.child.stdout.on('data', (chunk) => {
       hub.output += chunk.toString('utf8');
     });
@@ -198,7 +211,10 @@ class Hub {
   }
   async stop() {
     this.child.stdin.end('stop\n');
-    await withDeadline(this.exited, 'hoxhost to stop').catch(() => this.child.kill());
+    await withDeadline(this.child.ended, 'hoxhost to stop').catch(() => {
+      this.child.kill();
+      return withDeadline(this.child.ended, 'hoxhost to end once killed');
+    });
   }
 }
 
@@ -218,20 +234,14 @@ async function connectWhenServing(addon, address, onLine) {
 }
 
 // A node.exe child running `script` with `args`; its output is kept.
+// `exited` settles once the script has ended and `output` holds all it wrote;
+// until then `exitCode` is undefined.
 function startNode(script, args) {
-  const child = spawn(process.execPath, [path.join(__dirname, script), ...args], {
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  children.push(child);
+  const child = startChild(process.execPath, [path.join(__dirname, script), ...args], ['ignore', 'pipe', 'pipe']);
   const run = { child, output: '', exitCode: undefined };
   child.stdout.on('data', (c) => (run.output += c));
   child.stderr.on('data', (c) => (run.output += c));
-  run.exited = new Promise((resolve) =>
-    child.once('exit', (code) => {
-      run.exitCode = code;
-      resolve(code);
-    }),
-  );
+  run.exited = child.ended.then((code) => (run.exitCode = code));
   return run;
 }
 
@@ -253,7 +263,17 @@ async function runAll(files) {
       console.log(`FAIL ${t.file}: ${t.name}\n     ${(e && e.stack) || e}`);
     }
   }
-  for (const child of children) if (child.exitCode === null && child.signalCode === null) child.kill();
+  // Whatever the tests left running ends before this process does, so that
+  // nothing writes to this run's log after it.
+  for (const child of children) {
+    if (!child.closed) child.kill();
+    try {
+      await withDeadline(child.ended, `${path.basename(child.spawnfile)} to end`);
+    } catch (e) {
+      failed++;
+      console.log(`FAIL ${e.message}`);
+    }
+  }
   console.log(`${passed} passed, ${failed} failed`);
   return failed === 0 ? 0 : 1;
 }
@@ -290,7 +310,6 @@ async function destroyUntilReaderEnded(addon) {
 module.exports = {
   test,
   loadAddon,
-  sleep,
   waitFor,
   withDeadline,
   assert,

@@ -126,9 +126,9 @@ h.test('a send after the other end closed the pipe reports on standard error; Ja
   peer.socket.destroy();
   await h.waitFor(() => /wisp_js: cannot send a message: .*\(os error \d+\)/.test(run.output), 'the failure line');
   h.assertEqual(run.exitCode, undefined, 'the script is still running');
-  h.assert(!/returned|Error:|rejection/i.test(run.output.replace(/wisp_js: cannot send a message:.*/g, '')),
-    `nothing reached JavaScript: ${run.output}`);
   run.child.kill();
   await h.withDeadline(run.exited, 'the script to end');
+  h.assert(!/returned|Error:|rejection/i.test(run.output.replace(/wisp_js: cannot send a message:.*/g, '')),
+    `nothing reached JavaScript: ${run.output}`);
   await server.close();
 });

@@ -2,7 +2,9 @@
 # Runs JavaScript test files in one node.exe under Wine.
 # Usage: run-node-tests.sh NODE_EXE LOG_FILE TEST_FILE...
 # node.exe under Wine cannot write to a Unix pipe, so its output goes to a
-# file that is printed once it has ended.
+# file that is printed once it has ended. The processes it starts share the
+# file; the runner waits for each of them to end before it exits itself, so
+# nothing writes to the file any more when it is printed.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 node=$1

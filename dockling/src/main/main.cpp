@@ -77,6 +77,7 @@ wisp::Result<int> run() {
   WindowTable windows;
   windowing::WindowAttributes attributes;
   attributes.visible = false;
+  attributes.transparent = true;
   attributes.inner_size = windowing::LogicalSize{300, 0};
   auto widget = windowing::Window::build(attributes);
   if (!widget) return std::move(widget).error();

@@ -40,10 +40,12 @@ bool& HOVERING() {
   return hovering;
 }
 
+// The pointer-sized forms are the 32-bit build's GetWindowLongA and
+// SetWindowLongA themselves, and what a 64-bit build needs.
 void install_mouse_hook(HWND view) {
-  LONG previous = GetWindowLongA(view, GWL_WNDPROC);
+  LONG_PTR previous = GetWindowLongPtrA(view, GWLP_WNDPROC);
   PREVIOUS_WNDPROC() = reinterpret_cast<WNDPROC>(previous);
-  SetWindowLongA(view, GWL_WNDPROC, reinterpret_cast<LONG>(view_wndproc));
+  SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(view_wndproc));
   std::thread(mouse_hook_thread, view).detach();
 }
 

@@ -1,5 +1,6 @@
 #include "windowing/window.hpp"
 
+#include <dwmapi.h>
 #include <ole2.h>
 
 #include "wisp/os_error.hpp"
@@ -60,6 +61,20 @@ wisp::Result<void> initialise_ole_once() {
   return {};
 }
 
+// Blur behind an empty region: the desktop window manager composites the
+// window's alpha channel and blurs nothing.
+Transparency composite_alpha(HWND hwnd) {
+  HRGN nothing = CreateRectRgn(0, 0, -1, -1);
+  DWM_BLURBEHIND blur{};
+  blur.dwFlags = DWM_BB_ENABLE | DWM_BB_BLURREGION;
+  blur.fEnable = TRUE;
+  blur.hRgnBlur = nothing;
+  HRESULT result = DwmEnableBlurBehindWindow(hwnd, &blur);
+  DeleteObject(nothing);
+  if (FAILED(result)) return AlphaRefused{result};
+  return AlphaComposited{};
+}
+
 }  // namespace
 
 wisp::Result<std::shared_ptr<Window>> Window::build(const WindowAttributes& attributes) {
@@ -74,6 +89,7 @@ wisp::Result<std::shared_ptr<Window>> Window::build(const WindowAttributes& attr
                               GetModuleHandleW(nullptr), nullptr);
   if (!hwnd) return wisp::last_os_error().context("cannot create the window");
   std::shared_ptr<Window> window(new Window(hwnd));
+  if (attributes.transparent) window->transparency_ = composite_alpha(hwnd);
   if (attributes.inner_size) window->set_inner_size(*attributes.inner_size);
   if (attributes.visible) ShowWindow(hwnd, SW_SHOW);
   return window;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include <windows.h>
 
@@ -22,7 +23,21 @@ struct WindowAttributes {
   // Dropping files needs OLE on the window's thread, which also gives that
   // thread its single-threaded COM apartment.
   bool drag_and_drop = true;
+  // Per-pixel alpha: where the window paints nothing, the desktop window
+  // manager shows what lies under it, unblurred.
+  bool transparent = false;
 };
+
+// What came of the transparency a window was built with.
+struct Opaque {};
+// The desktop window manager composites the window's alpha channel.
+struct AlphaComposited {};
+// The desktop window manager refused, for instance because it composites
+// nothing at all; the window then looks opaque.
+struct AlphaRefused {
+  HRESULT result;
+};
+using Transparency = std::variant<Opaque, AlphaComposited, AlphaRefused>;
 
 // The window paints no background of its own: until something draws into it,
 // what lies under it shows through.
@@ -46,10 +61,12 @@ class Window {
   // Moves the window's top-left corner (in its parent's coordinates) without
   // resizing, raising or activating it.
   void set_outer_position(PhysicalPosition position) const;
+  const Transparency& transparency() const { return transparency_; }
 
  private:
   explicit Window(HWND hwnd) : hwnd_(hwnd) {}
   HWND hwnd_;
+  Transparency transparency_;
 };
 
 }  // namespace dockling::windowing

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "canvas/canvas.hpp"
 #include "main/template.hpp"
 #include "tamsel/native_module/native_module.hpp"
 #include "tamsel/view/view.hpp"
@@ -20,39 +20,6 @@ using Strings = std::vector<std::string>;
 Strings& requests() {
   static Strings texts;
   return texts;
-}
-
-std::vector<std::uint32_t> capture(HWND window, int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  HDC memory = CreateCompatibleDC(nullptr);
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ previous = SelectObject(memory, bitmap);
-  HDC source = GetDC(window);
-  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
-  ReleaseDC(window, source);
-  GdiFlush();
-  auto* first = static_cast<const std::uint32_t*>(bits);
-  std::vector<std::uint32_t> pixels(first, first + width * height);
-  SelectObject(memory, previous);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  return pixels;
-}
-
-int count_white(const std::vector<std::uint32_t>& pixels, int width, int left, int right) {
-  int n = 0;
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    int x = static_cast<int>(i) % width;
-    if (x >= left && x < right && (pixels[i] & 0xFFFFFF) == 0xFFFFFF) ++n;
-  }
-  return n;
 }
 
 class ViewCard : public ::testing::Test {
@@ -115,10 +82,12 @@ TEST_F(ViewCard, TheViewDrawsTheCurrentLineAndTheControls) {
   host_message(R"({"action":"update_height","height":40})");
   host_message(R"({"action":"update_track","trackId":1,"title":"WWWWWWWW","artist":""})");
   UpdateWindow(hwnd_);
-  auto pixels = capture(hwnd_, 300, 40);
-  EXPECT_GT(count_white(pixels, 300, 4, 176), 20) << "the line";
-  EXPECT_GT(count_white(pixels, 300, 184, 296), 40) << "the controls";
-  EXPECT_EQ(count_white(pixels, 300, 176, 184) + count_white(pixels, 300, 296, 300), 0);
+  testing_canvas::Canvas canvas(300, 40, RGB(0, 0, 0));
+  canvas.copy_from(hwnd_);
+  auto white_in = [&](LONG left, LONG right) { return canvas.count({left, 0, right, 40}, RGB(255, 255, 255)); };
+  EXPECT_GT(white_in(4, 176), 20) << "the line";
+  EXPECT_GT(white_in(184, 296), 40) << "the controls";
+  EXPECT_EQ(white_in(176, 184) + white_in(296, 300), 0);
 }
 
 }  // namespace

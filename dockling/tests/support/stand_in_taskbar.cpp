@@ -6,7 +6,8 @@
 
 namespace dockling::testing {
 
-StandInTaskbar::StandInTaskbar(const std::vector<std::string>& commands) : process_(TASKBAR_EXE, commands) {
+StandInTaskbar::StandInTaskbar(const std::vector<std::string>& commands, const std::string& program)
+    : process_(program, commands) {
   if (!process_.wait_for_output("\n")) throw std::runtime_error("the taskbar did not start: " + process_.errors());
   std::string output = process_.output();
   auto at = output.find("ready ");

@@ -2,6 +2,7 @@
 // The stand-in taskbar program, started for a test and changed by it.
 
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -11,8 +12,9 @@ namespace dockling::testing {
 
 class StandInTaskbar {
  public:
-  // Each argument one command of the taskbar's commands.
-  explicit StandInTaskbar(const std::vector<std::string>& commands = {});
+  // Each argument one command of the taskbar's commands; `program` is the
+  // taskbar built in this tree unless another copy is named.
+  explicit StandInTaskbar(const std::vector<std::string>& commands = {}, const std::string& program = TASKBAR_EXE);
 
   HWND tray() const { return tray_; }
   RECT rect() const;

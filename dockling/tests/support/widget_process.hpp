@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include "support/wrapper_log.hpp"
 #include "win32/child_process.hpp"
 #include "win32/wait.hpp"
 
@@ -25,18 +26,18 @@ class WidgetProcess {
   std::vector<std::string> output_lines(std::size_t from = 0) const;
 
   // The wrapper stand-in's log, line by line.
-  std::vector<std::string> log() const;
+  std::vector<std::string> log() const { return log_.lines(); }
   // Waits until the log has a line that starts with `prefix`; its index, or -1.
-  int wait_for_log(const std::string& prefix, std::size_t from = 0) const;
+  int wait_for_log(const std::string& prefix, std::size_t from = 0) const { return log_.wait_for(prefix, from); }
 
   // The widget window (the one the view was attached to) and the view window in it.
-  HWND widget() const;
-  HWND view() const;
+  HWND widget() const { return log_.widget(); }
+  HWND view() const { return log_.view(); }
   // Calls the module "Host"'s method "request" with `text` as the card does.
   bool ui_request(const std::string& text) const;
 
  private:
-  std::filesystem::path log_path_;
+  WrapperLog log_;
   std::unique_ptr<testing_win32::ChildProcess> process_;
 };
 

@@ -1,6 +1,7 @@
 // The window layer: user events through proxies, window events, the control
 // flow, and what a post meets once the loop has ended.
 
+#include <dwmapi.h>
 #include <gtest/gtest.h>
 #include <objbase.h>
 
@@ -161,6 +162,29 @@ TEST(Window, BuiltOnAThreadGivesItASingleThreadedApartment) {
   EXPECT_EQ(again, S_FALSE);
   if (SUCCEEDED(again)) CoUninitialize();
   EXPECT_EQ(window->scale_factor(), 1.0);
+}
+
+TEST(Window, OnlyATransparentWindowAsksTheDesktopToCompositeItsAlpha) {
+  // Whether the desktop window manager can composite at all: without it the
+  // request is refused and the window looks opaque.
+  BOOL composing = FALSE;
+  bool composited = SUCCEEDED(DwmIsCompositionEnabled(&composing)) && composing;
+  for (bool transparent : {false, true}) {
+    WindowAttributes attributes;
+    attributes.visible = false;
+    attributes.decorations = false;
+    attributes.transparent = transparent;
+    auto window = Window::build(attributes);
+    ASSERT_TRUE(window.ok());
+    const Transparency& outcome = (*window)->transparency();
+    if (!transparent) {
+      EXPECT_TRUE(std::holds_alternative<Opaque>(outcome));
+    } else if (composited) {
+      EXPECT_TRUE(std::holds_alternative<AlphaComposited>(outcome));
+    } else {
+      EXPECT_TRUE(std::holds_alternative<AlphaRefused>(outcome));
+    }
+  }
 }
 
 }  // namespace

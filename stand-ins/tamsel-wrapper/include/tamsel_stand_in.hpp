@@ -9,6 +9,11 @@
 // native module method adds "call MODULE.METHOD ARGUMENT" before it and
 // "returned DESCRIPTION" after it ("double 0", "string TEXT" or "none").
 //
+// Drawing: each time the texts of the page that can be seen change, the log
+// gets "painted " and those texts, joined by " | ". When the environment
+// variable TAMSEL_STAND_IN_PICTURE names a file, every drawing of the view is
+// saved there as a 32-bit BMP picture.
+//
 // UI calls from another process: WM_COPYDATA to the view window with dwData
 // `call_tag` and the UTF-8 text "MODULE\nMETHOD\nARGUMENT" calls the method
 // with one string argument on the view window's thread; the message returns

@@ -2,17 +2,23 @@
 // attached to, running the loaded page (the card) in the page host. The
 // window draws the page, turns the mouse messages sent to it into the page's
 // pointer input, and takes the tests' UI calls (see tamsel_stand_in.hpp).
+// What it draws is told in the call log and, when asked, saved as a picture.
 // Like the framework's view in the taskbar, it takes no mouse input of its
 // own: hit-testing passes through it, and only what is sent to it (by the
 // widget's mouse hook) reaches the page.
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "bridge.hpp"
 #include "call_log.hpp"
+#include "canvas/canvas.hpp"
 #include "tamsel_page/page.hpp"
 #include "tamsel_stand_in.hpp"
 
@@ -24,6 +30,8 @@ struct View {
   tamsel_page::Viewport viewport;
   HWND window = nullptr;
   std::unique_ptr<tamsel_page::Page> page;
+  // The texts of the last drawing that could be seen.
+  std::vector<std::string> shown;
 };
 
 View* as_view(TamselViewHandle handle) { return reinterpret_cast<View*>(handle); }
@@ -66,19 +74,50 @@ POINT point_of(LPARAM lparam) {
 }
 
 // A neutral grey, on which both of the card's foreground colours show.
-HBRUSH background() {
-  static HBRUSH brush = CreateSolidBrush(RGB(128, 128, 128));
-  return brush;
+constexpr COLORREF background = RGB(128, 128, 128);
+
+// Where each drawing is saved, when TAMSEL_STAND_IN_PICTURE names a file.
+const std::optional<std::filesystem::path>& picture_path() {
+  static const std::optional<std::filesystem::path> path = []() -> std::optional<std::filesystem::path> {
+    wchar_t buffer[MAX_PATH] = {};
+    DWORD length = GetEnvironmentVariableW(L"TAMSEL_STAND_IN_PICTURE", buffer, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return std::nullopt;
+    return std::filesystem::path(buffer);
+  }();
+  return path;
 }
 
+// Written beside the picture and then moved over it, so that a reader (or a
+// process ended mid-write) never leaves half a picture.
+void save_picture(const testing_canvas::Canvas& canvas, const std::filesystem::path& path) {
+  std::filesystem::path part = path;
+  part += L".part";
+  if (canvas.write_bmp(part)) MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const auto& text : texts) out += (out.empty() ? "" : " | ") + text;
+  return out;
+}
+
+// Drawn into a bitmap first: the window and the picture show the same pixels.
 void paint(HWND hwnd, View* view) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   RECT client;
   GetClientRect(hwnd, &client);
-  FillRect(dc, &client, background());
-  if (view && view->page) view->page->paint(dc);
+  testing_canvas::Canvas canvas(std::max(1L, client.right), std::max(1L, client.bottom), background);
+  std::vector<std::string> shown;
+  if (view && view->page) shown = view->page->paint(canvas.dc());
+  BitBlt(dc, 0, 0, canvas.width(), canvas.height(), canvas.dc(), 0, 0, SRCCOPY);
   EndPaint(hwnd, &ps);
+  if (!view) return;
+  if (shown != view->shown) {
+    view->shown = shown;
+    log_call("painted " + loggable(joined(shown)));
+  }
+  if (picture_path()) save_picture(canvas, *picture_path());
 }
 
 // Mouse messages as the page's pointer input; false for other messages.
@@ -153,7 +192,7 @@ extern "C" {
 
 TamselViewHandle rs_tamsel_view_create(TamselViewClientRecord* client, std::uint32_t width, std::uint32_t height) {
   log_call("rs_tamsel_view_create " + std::to_string(width) + " " + std::to_string(height));
-  auto* view = new View{client, {width, height, 1.0}, nullptr, nullptr};
+  auto* view = new View{client, {width, height, 1.0}, nullptr, nullptr, {}};
   view->page = make_page(*view);
   return reinterpret_cast<TamselViewHandle>(view);
 }

@@ -98,7 +98,9 @@ TEST_F(ClientAnswer, HandlerOutcomesBecomeReplies) {
     write(request_to(port, 2, payload) + request_to("T", ++sentinel, "\"null\""));
     EXPECT_EQ(peer->next_line(), response_from("T", sentinel, "null"));
   }
-  EXPECT_EQ(peer->next_line(std::chrono::milliseconds(300)), std::nullopt);
+  // Nor did anything come after the last of them.
+  write(request_to("T", ++sentinel, "\"null\""));
+  EXPECT_EQ(peer->next_line(), response_from("T", sentinel, "null"));
 }
 
 TEST_F(ClientAnswer, RepliesGoOutInTheOrderTheirHandlersFinish) {

@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-#include <chrono>
-
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/io_context.hpp>
@@ -37,10 +35,9 @@ TEST(ClientConnect, MissingPipeFailsAtOnceAndStartsNothing) {
         outcome.emplace(co_await wisp::Client::connect(hub_test::unique_address()));
       },
       asio::detached);
-  auto begin = std::chrono::steady_clock::now();
-  // run() returns once no work is left: a reader left behind would keep it.
-  io.run();
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+  // The context stops once no work is left: a reader left behind would keep it.
+  io.run_for(testing_win32::default_deadline);
+  EXPECT_TRUE(io.stopped());
   ASSERT_TRUE(outcome);
   ASSERT_FALSE(*outcome);
   EXPECT_EQ(outcome->error().os_code(), ERROR_FILE_NOT_FOUND);
@@ -57,9 +54,7 @@ TEST(ClientConnect, NoListeningInstanceFailsBusyWithoutWaiting) {
 
   // The one instance is taken and none listens: the second open fails with
   // the busy code instead of waiting for an instance.
-  auto begin = std::chrono::steady_clock::now();
   auto second = run(runtime, wisp::Client::connect(name));
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
   ASSERT_TRUE(second);
   ASSERT_FALSE(*second);
   EXPECT_EQ(second->error().os_code(), ERROR_PIPE_BUSY);

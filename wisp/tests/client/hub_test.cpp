@@ -44,6 +44,9 @@ class ClientOnHub : public ::testing::Test {
     return client;
   }
 
+  // The hub's diagnostics: the echo of each line it reads. Made first, so
+  // that it outlives the hub.
+  hub_test::StdoutCapture hub_output;
   // The hub on a run time of its own, as it runs in another process.
   hub_test::RunningHub hub;
   wisp::Runtime runtime{4};
@@ -131,7 +134,10 @@ TEST_F(ClientOnHub, ARequestQueuedBeforeTheRegistrationFindsTheHandler) {
   ASSERT_TRUE(widget && host);
   // The hub keeps the request until some client claims the port.
   auto early = start(runtime, host->request("Late", Value("early")));
-  ASSERT_FALSE(completes_within(early, std::chrono::milliseconds(200)));
+  // It has read the request once it echoes it.
+  ASSERT_TRUE(hub_output.wait_until(
+      [](const std::string& text) { return text.find(R"("port":"Late")") != std::string::npos; }));
+  ASSERT_FALSE(completes_within(early, std::chrono::milliseconds(0)));
   ASSERT_TRUE(run(runtime, widget->register_port("Late", answering_as("widget"))));
   ASSERT_TRUE(completes_within(early, testing_win32::default_deadline));
   auto outcome = early.get();

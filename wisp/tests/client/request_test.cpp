@@ -113,7 +113,9 @@ TEST_P(ClientBadLine, EndsTheReaderAndWaitingRequestsNeverComplete) {
   // The request's reply comes right behind the bad line, but is never read.
   write(GetParam().line + response_line(1, "null"));
   EXPECT_TRUE(reader_ended());
-  EXPECT_FALSE(completes_within(request, std::chrono::milliseconds(300)));
+  // Its slot still waits, and only the reader, now ended, would fill it.
+  EXPECT_TRUE(client->pending_replies.blocking_read()->contains(1));
+  EXPECT_FALSE(completes_within(request, std::chrono::milliseconds(0)));
 }
 
 std::string without_line_end(std::string line) {

@@ -95,6 +95,10 @@ TEST_F(HubTest, DiagnosticLinesAreExact) {
     EXPECT_TRUE(capture_.wait_until([&](const std::string& text) { return text.size() >= expected.size(); }));
     EXPECT_EQ(capture_.text(), expected);
   };
+  // A whole line from `from` on: the client numbers come in any order.
+  auto line_from = [](std::size_t from) {
+    return [from](const std::string& text) { return text.find('\n', from) != std::string::npos; };
+  };
 
   auto a = open_raw();
   printed("add client_id: 1\n");
@@ -114,8 +118,7 @@ TEST_F(HubTest, DiagnosticLinesAreExact) {
   // A Response: its echo, then its target and every client number.
   const std::string reply = response(2, "p", 1);
   ASSERT_TRUE(succeeded(a->write(reply)));
-  EXPECT_TRUE(capture_.wait_until(
-      [&](const std::string& text) { return text.size() >= expected.size() + reply.size() + 1 + 8; }));
+  EXPECT_TRUE(capture_.wait_until(line_from(expected.size() + reply.size() + 1)));
   std::string text = capture_.text();
   ASSERT_GE(text.size(), expected.size());
   EXPECT_EQ(text.substr(expected.size(), reply.size() + 1), reply + "\n");
@@ -129,8 +132,7 @@ TEST_F(HubTest, DiagnosticLinesAreExact) {
   b->close();
   const std::string to_nobody = response(7);
   ASSERT_TRUE(succeeded(a->write(to_nobody)));
-  EXPECT_TRUE(capture_.wait_until(
-      [&](const std::string& t) { return t.size() >= expected.size() + to_nobody.size() + 1 + 8; }));
+  EXPECT_TRUE(capture_.wait_until(line_from(expected.size() + to_nobody.size() + 1)));
   text = capture_.text();
   keys = text.substr(expected.size() + to_nobody.size() + 1);
   EXPECT_TRUE(keys == "7 [1, 2]\n" || keys == "7 [2, 1]\n") << keys;

@@ -177,8 +177,8 @@ const std::vector<Placed>& Page::layout() {
   return *placed_;
 }
 
-void Page::paint(HDC dc) {
-  paint_page(dc, layout(), viewport_.scale > 0 ? viewport_.scale : 1.0, heap_->text);
+std::vector<std::string> Page::paint(HDC dc) {
+  return paint_page(dc, layout(), viewport_.scale > 0 ? viewport_.scale : 1.0, heap_->text);
 }
 
 }  // namespace tamsel_page

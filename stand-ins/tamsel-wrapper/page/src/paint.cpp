@@ -39,10 +39,15 @@ class ClipScope {
   int saved_;
 };
 
-void paint_text(HDC dc, const Placed& p, double scale, GdiText& text) {
+bool overlaps(const RectF& a, const RectF& b) {
+  return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+// True when some of the text lies inside its clip, where it can be seen.
+bool paint_text(HDC dc, const Placed& p, double scale, GdiText& text) {
   auto color = colour(p.text.color);
   auto content = p.element->attribute("text");
-  if (!color || content.empty()) return;
+  if (!color || content.empty()) return false;
   std::wstring wide = wisp::widen(content);
   ClipScope clip(dc, p.clip, scale);
   SelectObject(dc, text.font(p.text, scale));
@@ -50,6 +55,7 @@ void paint_text(HDC dc, const Placed& p, double scale, GdiText& text) {
   SetTextColor(dc, *color);
   RECT r = device_rect(p.box, scale);
   DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+  return overlaps(p.box, p.clip);
 }
 
 // The icon's viewBox fitted into the box whole and centred, as SVG's default
@@ -105,13 +111,16 @@ void paint_icon(HDC dc, const Placed& p, double scale) {
 
 }  // namespace
 
-void paint_page(HDC dc, const std::vector<Placed>& placed, double scale, GdiText& text) {
+std::vector<std::string> paint_page(HDC dc, const std::vector<Placed>& placed, double scale, GdiText& text) {
+  std::vector<std::string> shown;
   for (const auto& p : placed) {
-    if (p.element->tag == "raw-text")
-      paint_text(dc, p, scale, text);
-    else if (p.element->tag == "svg")
+    if (p.element->tag == "raw-text") {
+      if (paint_text(dc, p, scale, text)) shown.emplace_back(p.element->attribute("text"));
+    } else if (p.element->tag == "svg") {
       paint_icon(dc, p, scale);
+    }
   }
+  return shown;
 }
 
 }  // namespace tamsel_page

@@ -3,6 +3,7 @@
 // the icons of "svg" elements, each in its own colour and within its clip.
 // Backgrounds, borders, opacity and transitions are not drawn.
 
+#include <string>
 #include <vector>
 
 #include <windows.h>
@@ -12,7 +13,8 @@
 
 namespace tamsel_page {
 
-// `scale` device pixels per CSS pixel.
-void paint_page(HDC dc, const std::vector<Placed>& placed, double scale, GdiText& text);
+// `scale` device pixels per CSS pixel. Gives the texts that were drawn at
+// least partly inside their clip, in document order.
+std::vector<std::string> paint_page(HDC dc, const std::vector<Placed>& placed, double scale, GdiText& text);
 
 }  // namespace tamsel_page

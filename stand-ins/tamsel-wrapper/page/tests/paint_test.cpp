@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
+#include <string>
+#include <vector>
 
+#include "canvas/canvas.hpp"
 #include "card_page.hpp"
 
 namespace tamsel_page_tests {
@@ -12,55 +14,7 @@ namespace {
 
 using namespace tamsel_page;
 
-// A top-down 32-bit bitmap in a memory DC, filled with one colour.
-class Canvas {
- public:
-  Canvas(int width, int height, COLORREF background) : width_(width), height_(height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    dc_ = CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bits_ = static_cast<const std::uint32_t*>(bits);
-    previous_ = SelectObject(dc_, bitmap_);
-    RECT all{0, 0, width, height};
-    HBRUSH brush = CreateSolidBrush(background);
-    FillRect(dc_, &all, brush);
-    DeleteObject(brush);
-  }
-  ~Canvas() {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-
-  HDC dc() const { return dc_; }
-
-  // Pixels of exactly this colour inside the rectangle of device pixels.
-  int count(RECT area, COLORREF colour) const {
-    GdiFlush();
-    std::uint32_t wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
-    int n = 0;
-    for (int y = std::max(0L, area.top); y < std::min<long>(height_, area.bottom); ++y) {
-      for (int x = std::max(0L, area.left); x < std::min<long>(width_, area.right); ++x) {
-        if ((bits_[y * width_ + x] & 0xFFFFFF) == wanted) ++n;
-      }
-    }
-    return n;
-  }
-
- private:
-  int width_, height_;
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ previous_;
-  const std::uint32_t* bits_ = nullptr;
-};
+using testing_canvas::Canvas;
 
 RECT device(const RectF& r, double scale = 1.0) {
   return {static_cast<LONG>(std::floor(r.x * scale)), static_cast<LONG>(std::floor(r.y * scale)),
@@ -111,6 +65,13 @@ TEST_F(PagePaint, OnlyTheCurrentLineIsDrawn) {
   EXPECT_GT(long_line, 5 * title);
   host_message(R"({"action":"update_progress","trackId":1,"progress":500})");
   EXPECT_EQ(lit_in_lyrics(black, white), title);
+}
+
+TEST_F(PagePaint, PaintingTellsWhichLineCanBeSeen) {
+  Canvas canvas(300, 40, black);
+  EXPECT_EQ(page->paint(canvas.dc()), std::vector<std::string>{"i"});
+  host_message(R"({"action":"update_progress","trackId":1,"progress":1500})");
+  EXPECT_EQ(page->paint(canvas.dc()), std::vector<std::string>{"WWWWWWWWWWWW"});
 }
 
 TEST_F(PagePaint, TheDarkThemeDrawsInBlack) {

@@ -81,7 +81,8 @@ class Page {
   // That tree laid out for the viewport.
   const std::vector<Placed>& layout();
   // Draws the text and icons of the layout; the background is the caller's.
-  void paint(HDC dc);
+  // Gives the texts that can be seen, in document order.
+  std::vector<std::string> paint(HDC dc);
 
  private:
   struct Heap;
