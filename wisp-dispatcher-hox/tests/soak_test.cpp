@@ -229,6 +229,8 @@ TEST(Soak, GoodClientsLoseNothingWhileOthersMisbehave) {
   auto code = host.stop();
   ASSERT_TRUE(succeeded(code));
   EXPECT_EQ(*code, 0u);
+  // No failure report: the hub served to the end.
+  EXPECT_EQ(host.errors(), std::vector<std::string>{});
 }
 
 }  // namespace
