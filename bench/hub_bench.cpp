@@ -6,12 +6,14 @@
 //   - throughput: a burst of requests written as fast as the pipe takes
 //     them, while the answers are read; requests per second.
 // Each server (bench_server.exe) runs in a process of its own with its
-// standard output in a file, as a host that logs it would have it. The
-// setups take turns, run after run; the figures are medians over the runs.
+// standard output in a file, as a host that logs it would have it. Within a
+// run the two servers take turns in small blocks, so that a change in the
+// machine's load falls on both alike; the figures are medians over the runs.
 //
 //   hub_bench [--runs N] [--round-trips N] [--burst N]
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,14 +38,15 @@ struct Settings {
   int round_trips = 2000;
   int burst = 2000;
   int bursts = 3;
+  int block = 100;  // round trips on one server before the other's turn
 };
 
-// One run's figures.
-struct Figures {
-  double round_trip_mean_us = 0;
-  double round_trip_median_us = 0;
-  double requests_per_second = 0;
-};
+// One run's figures of one server, in the order of `figure_names`.
+using Figures = std::array<double, 3>;
+constexpr const char* figure_names[] = {"round trip, mean (us)", "round trip, median (us)",
+                                        "throughput (requests/s)"};
+constexpr int round_trip_median = 1;
+constexpr int throughput = 2;
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -99,100 +102,132 @@ wisp::Result<void> await_answer(LineClient& b, int request_id) {
   }
 }
 
-wisp::Result<double> requests_per_second(LineClient& b, const std::vector<std::string>& lines, int first_id) {
-  const auto start = Clock::now();
-  std::optional<wisp::Error> write_failure;
-  std::thread writer([&] {
-    for (const auto& line : lines) {
-      auto written = b.write(line);
-      if (!written) {
-        write_failure = std::move(written).error();
-        return;
-      }
-    }
-  });
-  wisp::Result<void> answered;
-  for (int i = 0; i < static_cast<int>(lines.size()) && answered; ++i) answered = await_answer(b, first_id + i);
-  const auto end = Clock::now();
-  writer.join();
-  if (write_failure) return *write_failure;
-  if (!answered) return std::move(answered).error();
-  return lines.size() / std::chrono::duration<double>(end - start).count();
-}
-
-wisp::Result<Figures> measure(LineClient& b, const Settings& settings) {
-  int next_id = 1;
-  std::vector<double> samples;
-  samples.reserve(settings.round_trips);
-  for (int i = 0; i < settings.warm_up + settings.round_trips; ++i) {
-    const std::string line = request_line(next_id);
-    const auto start = Clock::now();
-    if (auto written = b.write(line); !written) return std::move(written).error();
-    if (auto answered = await_answer(b, next_id++); !answered) return std::move(answered).error();
-    if (i >= settings.warm_up) samples.push_back(microseconds(Clock::now() - start));
-  }
-  Figures figures;
-  figures.round_trip_mean_us = std::accumulate(samples.begin(), samples.end(), 0.0) / samples.size();
-  figures.round_trip_median_us = median(samples);
-
-  std::vector<double> rates;
-  for (int k = 0; k < settings.bursts; ++k) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < settings.burst; ++i) lines.push_back(request_line(next_id + i));
-    auto rate = requests_per_second(b, lines, next_id);
-    if (!rate) return std::move(rate).error();
-    rates.push_back(*rate);
-    next_id += settings.burst;
-  }
-  figures.requests_per_second = median(rates);
-  return figures;
-}
-
 std::string unique_address() {
   static int counter = 0;
   return "\\\\.\\pipe\\wisp-bench-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
 }
 
-// One run against a fresh server of `mode` ("hub" or "relay").
-wisp::Result<Figures> run(const std::string& mode, const Settings& settings) {
-  const std::string address = unique_address();
-  std::optional<testing_win32::ChildProcess> server;
-  server.emplace(BENCH_SERVER_EXE, std::vector<std::string>{mode, address});
-  auto a = LineClient::open(address);
-  if (!a) return std::move(a).error().context("client A");
-  // Connected before B, so that the relay pairs them in this order. A request
-  // that reaches the hub before the registration waits there for it.
-  if (auto registered = (*a)->write(wisp::Message{wisp::RegisterPort{"LyricWidgetProgram"}}.to_line()); !registered)
-    return std::move(registered).error();
-  auto b = LineClient::open(address);
-  if (!b) return std::move(b).error().context("client B");
-  std::thread answering([&a] { answer_all(**a); });
-  auto figures = measure(**b, settings);
-  server.reset();  // A's pipe fails and its thread ends
-  answering.join();
-  if (!figures) return std::move(figures).error().context(mode + " run");
+// One server with its two clients; A answers on a thread of its own.
+class Setup {
+ public:
+  // `mode` is "hub" or "relay".
+  static wisp::Result<std::unique_ptr<Setup>> start(const std::string& mode) {
+    std::unique_ptr<Setup> setup(new Setup());
+    const std::string address = unique_address();
+    setup->server_.emplace(BENCH_SERVER_EXE, std::vector<std::string>{mode, address});
+    auto a = LineClient::open(address);
+    if (!a) return std::move(a).error().context(mode + ": client A");
+    setup->a_ = std::move(*a);
+    // Connected before B, so that the relay pairs them in this order. A
+    // request that reaches the hub before the registration waits there.
+    auto registered = setup->a_->write(wisp::Message{wisp::RegisterPort{"LyricWidgetProgram"}}.to_line());
+    if (!registered) return std::move(registered).error().context(mode + ": client A");
+    auto b = LineClient::open(address);
+    if (!b) return std::move(b).error().context(mode + ": client B");
+    setup->b_ = std::move(*b);
+    setup->answering_ = std::thread([a = setup->a_.get()] { answer_all(*a); });
+    return setup;
+  }
+
+  ~Setup() {
+    server_.reset();  // A's pipe fails and its thread ends
+    if (answering_.joinable()) answering_.join();
+  }
+
+  // `count` requests one at a time; the time of each goes to `samples`.
+  wisp::Result<void> round_trips(int count, std::vector<double>& samples) {
+    for (int i = 0; i < count; ++i) {
+      const int id = next_id_++;
+      const std::string line = request_line(id);
+      const auto start = Clock::now();
+      if (auto written = b_->write(line); !written) return std::move(written).error();
+      if (auto answered = await_answer(*b_, id); !answered) return std::move(answered).error();
+      samples.push_back(microseconds(Clock::now() - start));
+    }
+    return {};
+  }
+
+  // `count` requests written as fast as the pipe takes them while the
+  // answers are read; requests per second.
+  wisp::Result<double> burst(int count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) lines.push_back(request_line(next_id_ + i));
+    const int first_id = next_id_;
+    next_id_ += count;
+    const auto start = Clock::now();
+    std::optional<wisp::Error> write_failure;
+    std::thread writer([&] {
+      for (const auto& line : lines) {
+        auto written = b_->write(line);
+        if (!written) {
+          write_failure = std::move(written).error();
+          return;
+        }
+      }
+    });
+    wisp::Result<void> answered;
+    for (int i = 0; i < count && answered; ++i) answered = await_answer(*b_, first_id + i);
+    const auto end = Clock::now();
+    writer.join();
+    if (write_failure) return *write_failure;
+    if (!answered) return std::move(answered).error();
+    return count / std::chrono::duration<double>(end - start).count();
+  }
+
+ private:
+  Setup() = default;
+
+  std::optional<testing_win32::ChildProcess> server_;
+  std::unique_ptr<LineClient> a_;
+  std::unique_ptr<LineClient> b_;
+  std::thread answering_;
+  int next_id_ = 1;
+};
+
+// One run: a fresh relay and a fresh hub, measured in turns of small
+// blocks, so that a change in the machine's load falls on both alike.
+wisp::Result<std::array<Figures, 2>> run(const Settings& settings) {
+  std::unique_ptr<Setup> setups[2];
+  const char* const modes[2] = {"relay", "hub"};
+  for (int i = 0; i < 2; ++i) {
+    auto started = Setup::start(modes[i]);
+    if (!started) return std::move(started).error();
+    setups[i] = std::move(*started);
+  }
+  std::vector<double> warm_up, samples[2], rates[2];
+  for (auto& setup : setups)
+    if (auto done = setup->round_trips(settings.warm_up, warm_up); !done) return std::move(done).error();
+  const int blocks = std::max(1, settings.round_trips / settings.block);
+  for (int k = 0; k < blocks; ++k) {
+    for (int j = 0; j < 2; ++j) {
+      const int i = (k + j) % 2;
+      if (auto done = setups[i]->round_trips(settings.block, samples[i]); !done)
+        return std::move(done).error().context(modes[i]);
+    }
+  }
+  for (int k = 0; k < settings.bursts; ++k) {
+    for (int j = 0; j < 2; ++j) {
+      const int i = (k + j) % 2;
+      auto rate = setups[i]->burst(settings.burst);
+      if (!rate) return std::move(rate).error().context(modes[i]);
+      rates[i].push_back(*rate);
+    }
+  }
+  std::array<Figures, 2> figures;
+  for (int i = 0; i < 2; ++i)
+    figures[i] = {std::accumulate(samples[i].begin(), samples[i].end(), 0.0) / samples[i].size(), median(samples[i]),
+                  median(rates[i])};
   return figures;
 }
 
-struct Summary {
-  double round_trip_mean_us, round_trip_median_us, requests_per_second;
-  // (largest - smallest) / median over the runs, per figure.
-  double round_trip_spread, throughput_spread;
+// A figure over the runs: its median and its range.
+struct Spread {
+  double median, low, high;
 };
 
-Summary summarise(const std::vector<Figures>& runs) {
-  auto pick = [&](double Figures::*field) {
-    std::vector<double> values;
-    for (const auto& f : runs) values.push_back(f.*field);
-    return values;
-  };
-  auto spread = [](const std::vector<double>& values) {
-    auto [low, high] = std::minmax_element(values.begin(), values.end());
-    return (*high - *low) / median(values);
-  };
-  auto means = pick(&Figures::round_trip_mean_us), medians = pick(&Figures::round_trip_median_us),
-       rates = pick(&Figures::requests_per_second);
-  return {median(means), median(medians), median(rates), spread(medians), spread(rates)};
+Spread spread(const std::vector<double>& values) {
+  auto [low, high] = std::minmax_element(values.begin(), values.end());
+  return {median(values), *low, *high};
 }
 
 bool read_count(int argc, char** argv, int& i, const char* flag, int& out) {
@@ -202,33 +237,39 @@ bool read_count(int argc, char** argv, int& i, const char* flag, int& out) {
 }
 
 int run_all(const Settings& settings) {
-  std::vector<Figures> relay_runs, hub_runs;
+  // Per figure: the relay's, the hub's, and the hub's / the relay's of the
+  // same run.
+  std::vector<double> values[3][3];
   for (int r = 0; r < settings.runs; ++r) {
-    for (const char* mode : {"relay", "hub"}) {
-      auto figures = run(mode, settings);
-      if (!figures) {
-        std::fprintf(stderr, "hub_bench: %s\n", figures.error().report().c_str());
-        return 1;
-      }
-      (std::string(mode) == "hub" ? hub_runs : relay_runs).push_back(*figures);
-      std::fprintf(stderr, "run %d %-5s: round trip %7.1f us mean, %7.1f us median; %8.0f requests/s\n", r + 1,
-                   mode, figures->round_trip_mean_us, figures->round_trip_median_us, figures->requests_per_second);
+    auto figures = run(settings);
+    if (!figures) {
+      std::fprintf(stderr, "hub_bench: %s\n", figures.error().report().c_str());
+      return 1;
     }
+    const auto& [relay, hub] = *figures;
+    for (int f = 0; f < 3; ++f) {
+      values[f][0].push_back(relay[f]);
+      values[f][1].push_back(hub[f]);
+      values[f][2].push_back(hub[f] / relay[f]);
+    }
+    std::fprintf(stderr, "run %d: round trip %.1f / %.1f us median, %.0f / %.0f requests/s (relay / hub)\n", r + 1,
+                 relay[round_trip_median], hub[round_trip_median], relay[throughput], hub[throughput]);
   }
-  const Summary relay = summarise(relay_runs), hub = summarise(hub_runs);
-  std::printf("\nHub against a raw relay under Wine: request -> response between two pipe clients\n");
-  std::printf("(%zu-byte request, %d runs of %d round trips and %d bursts of %d requests; medians over runs,\n"
-              " spread = (largest - smallest) / median over runs; hub output to a file)\n",
+  std::printf("\nHub against a raw relay under Wine: request -> response between two pipe clients\n"
+              "(%zu-byte request; %d runs, each with %d round trips and %d bursts of %d requests per server,\n"
+              " the two servers taking turns; medians over the runs, [range]; hub output to a file)\n\n",
               request_line(1).size(), settings.runs, settings.round_trips, settings.bursts, settings.burst);
-  std::printf("                       %14s %14s %10s\n", "raw relay", "hub", "hub/relay");
-  std::printf("  round trip mean      %11.1f us %11.1f us %10.2f\n", relay.round_trip_mean_us, hub.round_trip_mean_us,
-              hub.round_trip_mean_us / relay.round_trip_mean_us);
-  std::printf("  round trip median    %11.1f us %11.1f us %10.2f\n", relay.round_trip_median_us,
-              hub.round_trip_median_us, hub.round_trip_median_us / relay.round_trip_median_us);
-  std::printf("  throughput           %12.0f/s %12.0f/s %10.2f\n", relay.requests_per_second, hub.requests_per_second,
-              hub.requests_per_second / relay.requests_per_second);
-  std::printf("  spread, round trip   %13.0f%% %13.0f%%\n", relay.round_trip_spread * 100, hub.round_trip_spread * 100);
-  std::printf("  spread, throughput   %13.0f%% %13.0f%%\n", relay.throughput_spread * 100, hub.throughput_spread * 100);
+  std::printf("  %-25s %22s %22s %20s\n", "", "raw relay", "hub", "hub / relay");
+  for (int f = 0; f < 3; ++f) {
+    std::printf("  %-25s", figure_names[f]);
+    for (int i = 0; i < 3; ++i) {
+      const Spread s = spread(values[f][i]);
+      std::printf(i < 2 ? " %7.0f [%6.0f-%6.0f]" : "   %5.2f [%4.2f-%4.2f]", s.median, s.low, s.high);
+    }
+    std::printf("\n");
+  }
+  std::printf("\nround trip hub/relay %.2f, throughput hub/relay %.2f\n", spread(values[round_trip_median][2]).median,
+              spread(values[throughput][2]).median);
   return 0;
 }
 
