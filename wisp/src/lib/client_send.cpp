@@ -10,13 +10,11 @@ namespace wisp {
 
 asio::awaitable<Result<void>> Client::send(Message message) {
   auto pipe = co_await writer.lock();
-  std::string text = message.to_json();
-  // Two writes under one hold of `writer`: no other line comes between the
-  // text and its line end.
+  // The text and its line end in one write: the hub then reads the line
+  // whole, where a second write would often cost it a second read.
+  std::string line = message.to_line();
   std::error_code ec;
-  co_await asio::async_write(*pipe, asio::buffer(text), asio::redirect_error(asio::use_awaitable, ec));
-  if (ec) co_return io_error(ec);
-  co_await asio::async_write(*pipe, asio::buffer("\n", 1), asio::redirect_error(asio::use_awaitable, ec));
+  co_await asio::async_write(*pipe, asio::buffer(line), asio::redirect_error(asio::use_awaitable, ec));
   if (ec) co_return io_error(ec);
   co_return Result<void>();
 }
