@@ -187,7 +187,10 @@ class Scenario {
     return {view.left + x, (view.top + view.bottom) / 2};
   }
 
+  // The pointer is placed for every program too: the widget's menu opens
+  // where GetCursorPos says the pointer is (see place_pointer).
   static void click(UINT down, UINT up, POINT at) {
+    place_pointer(at);
     move_mouse_to(at);
     mouse_button(down);
     mouse_button(up);
