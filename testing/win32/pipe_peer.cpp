@@ -5,8 +5,7 @@
 
 namespace testing_win32 {
 
-wisp::Result<std::unique_ptr<PipePeer>> PipePeer::open(const std::string& address,
-                                                       std::chrono::milliseconds deadline) {
+wisp::Result<HANDLE> open_when_ready(const std::string& address, std::chrono::milliseconds deadline) {
   const std::wstring name = wisp::widen(address);
   HANDLE pipe = INVALID_HANDLE_VALUE;
   DWORD error = 0;
@@ -19,7 +18,14 @@ wisp::Result<std::unique_ptr<PipePeer>> PipePeer::open(const std::string& addres
       },
       deadline);
   if (pipe == INVALID_HANDLE_VALUE) return wisp::os_error(error).context("cannot open " + address);
-  return std::unique_ptr<PipePeer>(new PipePeer(pipe));
+  return pipe;
+}
+
+wisp::Result<std::unique_ptr<PipePeer>> PipePeer::open(const std::string& address,
+                                                       std::chrono::milliseconds deadline) {
+  auto pipe = open_when_ready(address, deadline);
+  if (!pipe) return std::move(pipe).error();
+  return std::unique_ptr<PipePeer>(new PipePeer(*pipe));
 }
 
 wisp::Result<std::unique_ptr<PipePeer>> PipePeer::listen(const std::string& address) {

@@ -20,6 +20,11 @@
 
 namespace testing_win32 {
 
+// The client end of `address`, overlapped, opened as soon as the pipe exists
+// and has a free instance.
+wisp::Result<HANDLE> open_when_ready(const std::string& address,
+                                     std::chrono::milliseconds deadline = default_deadline);
+
 class PipePeer {
  public:
   static wisp::Result<std::unique_ptr<PipePeer>> open(const std::string& address,
