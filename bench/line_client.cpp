@@ -12,7 +12,7 @@ constexpr std::size_t read_size = 65536;
 }  // namespace
 
 wisp::Result<std::unique_ptr<LineClient>> LineClient::open(const std::string& address) {
-  auto pipe = testing_win32::open_when_ready(address, deadline);
+  auto pipe = testing_win32::open_pipe(address, deadline);
   if (!pipe) return std::move(pipe).error();
   return std::unique_ptr<LineClient>(new LineClient(*pipe));
 }

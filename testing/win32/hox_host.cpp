@@ -21,14 +21,16 @@ void read_lines(HANDLE pipe, const std::function<void(std::string)>& take) {
   char buffer[4096];
   DWORD got = 0;
   while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    // Only the new bytes can end a line: a long line is not searched again.
+    std::size_t begin = 0, end = pending.size();
     pending.append(buffer, got);
-    std::size_t end;
-    while ((end = pending.find('\n')) != std::string::npos) {
-      std::string line = pending.substr(0, end);
+    while ((end = pending.find('\n', end)) != std::string::npos) {
+      std::string line = pending.substr(begin, end - begin);
       if (!line.empty() && line.back() == '\r') line.pop_back();
       take(std::move(line));
-      pending.erase(0, end + 1);
+      begin = ++end;
     }
+    pending.erase(0, begin);
   }
   if (!pending.empty()) take(std::move(pending));
   CloseHandle(pipe);

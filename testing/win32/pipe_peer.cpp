@@ -5,7 +5,7 @@
 
 namespace testing_win32 {
 
-wisp::Result<HANDLE> open_when_ready(const std::string& address, std::chrono::milliseconds deadline) {
+wisp::Result<HANDLE> open_pipe(const std::string& address, std::chrono::milliseconds deadline) {
   const std::wstring name = wisp::widen(address);
   HANDLE pipe = INVALID_HANDLE_VALUE;
   DWORD error = 0;
@@ -21,9 +21,22 @@ wisp::Result<HANDLE> open_when_ready(const std::string& address, std::chrono::mi
   return pipe;
 }
 
+wisp::Result<void> write_pipe(HANDLE pipe, std::string_view bytes) {
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DWORD written = 0;
+  BOOL ok = WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &overlapped);
+  if (ok || GetLastError() == ERROR_IO_PENDING) ok = GetOverlappedResult(pipe, &overlapped, &written, TRUE);
+  DWORD error = GetLastError();
+  CloseHandle(overlapped.hEvent);
+  if (!ok) return wisp::os_error(error).context("cannot write to the pipe");
+  if (written != bytes.size()) return wisp::Error("the pipe took only part of the bytes");
+  return {};
+}
+
 wisp::Result<std::unique_ptr<PipePeer>> PipePeer::open(const std::string& address,
                                                        std::chrono::milliseconds deadline) {
-  auto pipe = open_when_ready(address, deadline);
+  auto pipe = open_pipe(address, deadline);
   if (!pipe) return std::move(pipe).error();
   return std::unique_ptr<PipePeer>(new PipePeer(*pipe));
 }
@@ -90,18 +103,7 @@ void PipePeer::read_all() {
   CloseHandle(overlapped.hEvent);
 }
 
-wisp::Result<void> PipePeer::write(std::string_view bytes) {
-  OVERLAPPED overlapped{};
-  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  DWORD written = 0;
-  BOOL ok = WriteFile(pipe_, bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &overlapped);
-  if (ok || GetLastError() == ERROR_IO_PENDING) ok = GetOverlappedResult(pipe_, &overlapped, &written, TRUE);
-  DWORD error = GetLastError();
-  CloseHandle(overlapped.hEvent);
-  if (!ok) return wisp::os_error(error).context("cannot write to the pipe");
-  if (written != bytes.size()) return wisp::Error("the pipe took only part of the bytes");
-  return {};
-}
+wisp::Result<void> PipePeer::write(std::string_view bytes) { return write_pipe(pipe_, bytes); }
 
 std::optional<std::string> PipePeer::next_line(std::chrono::milliseconds deadline) {
   std::unique_lock lock(mutex_);

@@ -1,8 +1,6 @@
 #pragma once
 // A raw client of a hub pipe for tests: writes bytes exactly as given and
-// hands back the lines the hub writes, with their line ends. Unlike the
-// system's own clients it keeps trying while the pipe does not exist yet or
-// is busy, since a test may open it right after starting the hub.
+// hands back the lines the hub writes, with their line ends.
 
 #include <windows.h>
 
@@ -20,10 +18,12 @@
 
 namespace testing_win32 {
 
-// The client end of `address`, overlapped, opened as soon as the pipe exists
-// and has a free instance.
-wisp::Result<HANDLE> open_when_ready(const std::string& address,
-                                     std::chrono::milliseconds deadline = default_deadline);
+// A client end of the pipe `address`, for overlapped I/O. Unlike the
+// system's own clients it keeps trying while the pipe does not exist yet or
+// is busy, since a test may open it right after starting the hub.
+wisp::Result<HANDLE> open_pipe(const std::string& address, std::chrono::milliseconds deadline = default_deadline);
+// Writes all of `bytes` to a pipe handle made for overlapped I/O.
+wisp::Result<void> write_pipe(HANDLE pipe, std::string_view bytes);
 
 class PipePeer {
  public:

@@ -1,25 +1,35 @@
 #include "hub_task.hpp"
 
+#include <exception>
+#include <utility>
+
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
 
-#include "runtime.hpp"
-#include "wisp/dispatcher.hpp"
-#include "wisp/std_stream.hpp"
+#include "report.hpp"
 
 namespace wispdispatcherhox {
 
 namespace {
 
-asio::awaitable<void> run_hub(std::string address) {
-  auto served = co_await wisp::dispatcher::serve(address);
-  if (!served) wisp::write_stderr("wispdispatcherhox: the hub on " + address + " stopped: " + served.error().report() + "\n");
+asio::awaitable<void> run_hub(std::string address, Serve serve) {
+  wisp::Result<void> served;
+  try {
+    served = co_await serve(address);
+  } catch (const std::exception& e) {
+    // Out of memory, a system error from a lock: the hub is as gone as
+    // after a failed pipe operation, and nobody reads the task's handle.
+    served = wisp::Error(e.what());
+  } catch (...) {
+    served = wisp::Error("unknown exception");
+  }
+  if (!served) report("the hub on " + address + " stopped: " + served.error().report());
 }
 
 }  // namespace
 
-std::future<void> start_hub(std::string address) {
-  return asio::co_spawn(RUNTIME().executor(), run_hub(std::move(address)), asio::use_future);
+std::future<void> start_hub(wisp::Runtime& runtime, std::string address, Serve serve) {
+  return asio::co_spawn(runtime.executor(), run_hub(std::move(address), std::move(serve)), asio::use_future);
 }
 
 }  // namespace wispdispatcherhox

@@ -10,7 +10,8 @@
 namespace wispdispatcherhox {
 
 // The run time every hub of this process runs on: one worker per logical
-// processor, living until the process ends.
+// processor, living until the process ends. Throws when its workers cannot
+// start (none is left running then); the next use tries again.
 wisp::Runtime& RUNTIME();
 
 // The handle of the latest hub task. Only kept: nothing reads it, and

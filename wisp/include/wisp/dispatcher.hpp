@@ -3,9 +3,12 @@
 // task of each connection, with the shared state they work on.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,10 +23,40 @@
 namespace wisp::dispatcher {
 
 using Pipe = asio::windows::stream_handle;
-// A client's write half, behind its writer lock.
-using ClientWriter = Mutex<WriteHalf<Pipe>>;
 
-using Clients = std::unordered_map<std::int32_t, ClientWriter>;
+// A client's write half, behind its writer lock. A write that makes no
+// progress for the hub's stall limit ends the client's connection: its pipe
+// is closed, so that write fails, and so do later ones, at once.
+class ClientWriter {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit ClientWriter(WriteHalf<Pipe> half);
+
+  // One write operation of the whole line, under the writer lock: after
+  // the lines of writers that came first, never in between them. Take no
+  // lock of the hub's maps around it, or a stalled client holds them.
+  asio::awaitable<Result<void>> write(std::string_view line);
+  // The lines in order, each as above, under one hold of the writer lock;
+  // stops at the first failure.
+  asio::awaitable<Result<void>> write(std::span<const std::string> lines);
+
+  // Closes the pipe when the write in progress has made no progress for
+  // `limit` by `now`.
+  void end_if_stalled(Clock::time_point now, Clock::duration limit);
+
+ private:
+  asio::awaitable<Result<void>> write_whole(WriteHalf<Pipe>& half, std::string_view line);
+
+  Mutex<WriteHalf<Pipe>> half_;
+  // The same pipe, to close it while a stalled write holds the lock.
+  WriteHalf<Pipe> closer_;
+  // When the write in progress last moved; the clock's epoch while none is.
+  std::atomic<Clock::time_point> moved_{};
+};
+
+// Shared, so that a write goes on after the map's lock is released.
+using Clients = std::unordered_map<std::int32_t, std::shared_ptr<ClientWriter>>;
 using Ports = std::unordered_map<std::string, std::int32_t>;
 // Lines waiting for a port that nobody has registered, each ending in "\n".
 using QueuedLines = std::unordered_map<std::string, std::vector<std::string>>;
@@ -38,12 +71,23 @@ struct HubState {
   static HubState create();
 };
 
+struct HubOptions {
+  // How long a write to a client may make no progress before the hub gives
+  // the client up. A client that reads at all empties its pipe in far less;
+  // one that is stuck (suspended, hung, not reading) holds up only the
+  // writers to it, and only this long once.
+  static constexpr std::chrono::milliseconds default_write_stall_limit{5000};
+
+  std::chrono::milliseconds write_stall_limit = default_write_stall_limit;
+};
+
 // Serves the pipe named `address` ("\\.\pipe\..."), one listening instance
 // at a time, and starts handle_connection for every client. Runs until a
 // pipe operation fails and completes only with that failure, never with
 // success; a pipe of the same name that exists already is such a failure,
-// and is left alone.
-asio::awaitable<Result<void>> serve(std::string address);
+// and is left alone. Besides, it watches the writes to every client for
+// stalls (see HubOptions).
+asio::awaitable<Result<void>> serve(std::string address, HubOptions options = {});
 
 // Routes the messages of one connected client until its end of stream
 // (success) or the first failure. Its write half stays in `clients`.

@@ -1,18 +1,17 @@
 // One client of the hub: its number, its write half in `clients`, and the
 // routing of every line it sends.
 //
-// Lock order on every path: (`ports` or `queued_lines`), `clients`, a
-// client's writer lock; `ports` and `queued_lines` are never held together.
-// Guards are released in reverse order as their scopes end.
+// Lock order on every path: (`ports` or `queued_lines`), `clients`;
+// `ports` and `queued_lines` are never held together. Guards are released in
+// reverse order as their scopes end. A write takes only the target's writer
+// lock, after the map locks are released: a client that stops reading must
+// not hold up a new connection, which waits for `clients`, nor, since the
+// locks are fair, every reader of `clients` behind it.
 
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include <asio/buffer.hpp>
-#include <asio/redirect_error.hpp>
-#include <asio/use_awaitable.hpp>
-#include <asio/write.hpp>
+#include <vector>
 
 #include "wisp/dispatcher.hpp"
 #include "wisp/line_reader.hpp"
@@ -30,13 +29,11 @@ struct Connection {
   std::shared_ptr<RwLock<QueuedLines>> queued_lines;
 };
 
-// One write operation of the whole line; the caller holds the writer lock.
-asio::awaitable<Result<void>> write_whole(WriteHalf<Pipe>& writer, std::string_view line) {
-  std::error_code ec;
-  co_await asio::async_write(writer, asio::buffer(line.data(), line.size()),
-                             asio::redirect_error(asio::use_awaitable, ec));
-  if (ec) co_return io_error(ec);
-  co_return Result<void>();
+// The writer of client `id`, or null; `clients` is held only for the look-up.
+asio::awaitable<std::shared_ptr<ClientWriter>> find_writer(RwLock<Clients>& clients, std::int32_t id) {
+  auto map = co_await clients.read();
+  auto found = map->find(id);
+  co_return found == map->end() ? nullptr : found->second;
 }
 
 // "2 [1, 3, 2]": the reply's target and every client number, in map order.
@@ -53,42 +50,40 @@ std::string response_line(std::int32_t to_client, const Clients& clients) {
 }
 
 // Claims the port, then replays to this client every line ever queued for
-// it. Only a failed write to this client's own pipe fails.
+// it, in order and under one hold of its writer lock. Only a failed write to
+// this client's own pipe fails.
 asio::awaitable<Result<void>> register_port(const Connection& c, const RegisterPort& message) {
   {
     auto ports = co_await c.ports->write();
     (*ports)[message.name] = c.client_id;
   }
-  auto queued = co_await c.queued_lines->write();
-  auto lines = queued->find(message.name);
-  if (lines == queued->end()) co_return Result<void>();
-  auto clients = co_await c.clients->read();
-  auto own = clients->find(c.client_id);
-  if (own == clients->end()) co_return Result<void>();
-  auto writer = co_await own->second.lock();
-  for (const std::string& line : lines->second) {
-    auto written = co_await write_whole(*writer, line);
-    if (!written) co_return written;
+  std::vector<std::string> lines;
+  std::shared_ptr<ClientWriter> own;
+  {
+    auto queued = co_await c.queued_lines->write();
+    auto found = queued->find(message.name);
+    if (found == queued->end()) co_return Result<void>();
+    // A copy: the list may grow once the lock is released.
+    lines = found->second;
+    own = co_await find_writer(*c.clients, c.client_id);
   }
-  co_return Result<void>();
+  if (!own) co_return Result<void>();
+  co_return co_await own->write(lines);
 }
 
 // Writes `line` to the client that owns `port`, or queues it for the port.
 // A failed write to the owner drops the line: the sender goes on.
 asio::awaitable<void> forward_request(const Connection& c, const std::string& port, std::string line) {
+  std::shared_ptr<ClientWriter> target;
   {
     auto ports = co_await c.ports->read();
     auto owner = ports->find(port);
-    if (owner != ports->end()) {
-      auto clients = co_await c.clients->read();
-      auto target = clients->find(owner->second);
-      if (target != clients->end()) {
-        auto writer = co_await target->second.lock();
-        auto written = co_await write_whole(*writer, line);
-        (void)written;
-        co_return;
-      }
-    }
+    if (owner != ports->end()) target = co_await find_writer(*c.clients, owner->second);
+  }
+  if (target) {
+    auto written = co_await target->write(line);
+    (void)written;
+    co_return;
   }
   auto queued = co_await c.queued_lines->write();
   (*queued)[port].push_back(std::move(line));
@@ -97,11 +92,9 @@ asio::awaitable<void> forward_request(const Connection& c, const std::string& po
 // Writes a reply to its target as received, or drops it when the target is
 // unknown or its write fails.
 asio::awaitable<void> forward_reply(const Connection& c, std::int32_t to_client, std::string_view line) {
-  auto clients = co_await c.clients->read();
-  auto target = clients->find(to_client);
-  if (target == clients->end()) co_return;
-  auto writer = co_await target->second.lock();
-  auto written = co_await write_whole(*writer, line);
+  auto target = co_await find_writer(*c.clients, to_client);
+  if (!target) co_return;
+  auto written = co_await target->write(line);
   (void)written;
 }
 
@@ -139,7 +132,7 @@ asio::awaitable<Result<void>> handle_connection(Pipe pipe,
   write_stdout("add client_id: " + std::to_string(c.client_id) + "\n");
   {
     auto map = co_await c.clients->write();
-    map->try_emplace(c.client_id, std::move(halves.second));
+    map->try_emplace(c.client_id, std::make_shared<ClientWriter>(std::move(halves.second)));
   }
 
   LineReader reader(halves.first);

@@ -8,6 +8,7 @@
 #include <asio/detached.hpp>
 #include <asio/this_coro.hpp>
 
+#include "stall_watch.hpp"
 #include "wisp/dispatcher.hpp"
 #include "wisp/pipe_server.hpp"
 #include "wisp/wide.hpp"
@@ -19,13 +20,14 @@ HubState HubState::create() {
                   std::make_shared<RwLock<Ports>>(), std::make_shared<RwLock<QueuedLines>>()};
 }
 
-asio::awaitable<Result<void>> serve(std::string address) {
+asio::awaitable<Result<void>> serve(std::string address, HubOptions options) {
   const auto executor = co_await asio::this_coro::executor;
   const std::wstring name = widen(address);
   HubState state = HubState::create();
 
   auto listening = create_instance(executor, name, true);
   if (!listening) co_return std::move(listening).error();
+  asio::co_spawn(executor, end_stalled_writes(state.clients, options.write_stall_limit), asio::detached);
   for (;;) {
     auto connected = co_await wait_for_client(*listening);
     if (!connected) co_return std::move(connected).error();

@@ -46,7 +46,7 @@ class ClientOnHub : public ::testing::Test {
 
   // The hub's diagnostics: the echo of each line it reads. Made first, so
   // that it outlives the hub.
-  hub_test::StdoutCapture hub_output;
+  testing_win32::StdCapture hub_output{STD_OUTPUT_HANDLE};
   // The hub on a run time of its own, as it runs in another process.
   hub_test::RunningHub hub;
   wisp::Runtime runtime{4};

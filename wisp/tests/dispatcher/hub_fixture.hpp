@@ -7,13 +7,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <future>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -22,6 +19,7 @@
 
 #include "win32/pipe_peer.hpp"
 #include "win32/result.hpp"
+#include "win32/std_capture.hpp"
 #include "win32/wait.hpp"
 #include "wisp/dispatcher.hpp"
 #include "wisp/message.hpp"
@@ -39,56 +37,11 @@ inline std::string unique_address() {
          std::to_string(++counter);
 }
 
-// Standard output of this process, as far as it goes through the standard
-// handle (the hub's diagnostics do; the test framework's own output does not).
-class StdoutCapture {
- public:
-  StdoutCapture() {
-    HANDLE read_end = nullptr;
-    CreatePipe(&read_end, &write_end_, nullptr, 0);
-    saved_ = GetStdHandle(STD_OUTPUT_HANDLE);
-    SetStdHandle(STD_OUTPUT_HANDLE, write_end_);
-    reader_ = std::thread([this, read_end] {
-      char buffer[4096];
-      DWORD got = 0;
-      while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        std::lock_guard lock(mutex_);
-        text_.append(buffer, got);
-        changed_.notify_all();
-      }
-      CloseHandle(read_end);
-    });
-  }
-  ~StdoutCapture() {
-    SetStdHandle(STD_OUTPUT_HANDLE, saved_);
-    CloseHandle(write_end_);
-    reader_.join();
-  }
-
-  std::string text() const {
-    std::lock_guard lock(mutex_);
-    return text_;
-  }
-  // True once the captured text satisfies `done`.
-  bool wait_until(const std::function<bool(const std::string&)>& done,
-                  std::chrono::milliseconds deadline = testing_win32::default_deadline) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, deadline, [&] { return done(text_); });
-  }
-
- private:
-  HANDLE saved_ = nullptr;
-  HANDLE write_end_ = nullptr;
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  std::string text_;
-  std::thread reader_;
-};
-
 // serve() on a run time of its own; ended with the run time.
 class RunningHub {
  public:
-  RunningHub() : served_(asio::co_spawn(runtime_.executor(), wisp::dispatcher::serve(address_), asio::use_future)) {}
+  explicit RunningHub(wisp::dispatcher::HubOptions options = {})
+      : served_(asio::co_spawn(runtime_.executor(), wisp::dispatcher::serve(address_, options), asio::use_future)) {}
 
   const std::string& address() const { return address_; }
   std::future<wisp::Result<void>>& served() { return served_; }
@@ -116,6 +69,8 @@ inline std::string response(std::int32_t to_client, const std::string& port = "p
 
 class HubTest : public testing::Test {
  protected:
+  explicit HubTest(wisp::dispatcher::HubOptions options = {}) : hub_(std::make_unique<RunningHub>(options)) {}
+
   struct Peer {
     std::unique_ptr<PipePeer> pipe;
     std::int32_t id = 0;
@@ -155,8 +110,8 @@ class HubTest : public testing::Test {
     EXPECT_EQ(*got, line);
   }
 
-  StdoutCapture capture_;
-  std::unique_ptr<RunningHub> hub_ = std::make_unique<RunningHub>();
+  testing_win32::StdCapture capture_{STD_OUTPUT_HANDLE};
+  std::unique_ptr<RunningHub> hub_;
 
   void TearDown() override { hub_.reset(); }
 

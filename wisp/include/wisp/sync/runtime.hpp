@@ -3,6 +3,7 @@
 // worker threads, which also serves timers and pipes), and running a task
 // to completion from a plain thread.
 
+#include <functional>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -16,11 +17,20 @@
 
 namespace wisp {
 
+// Starts one worker thread that runs `body`.
+using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+
+// A real thread.
+std::thread start_thread(std::function<void()> body);
+
 class Runtime {
  public:
   // One worker per logical processor as the system reports it, at least one.
   Runtime();
-  explicit Runtime(unsigned workers);
+  // When a worker cannot start, those already started are stopped and
+  // joined, and the starter's exception (std::system_error from
+  // std::thread) goes on to the caller: no thread is left behind.
+  explicit Runtime(unsigned workers, const ThreadStarter& start = start_thread);
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
   // Stops the workers and joins them; process-wide run times are never
@@ -31,6 +41,8 @@ class Runtime {
   std::size_t workers() const { return threads_.size(); }
 
  private:
+  void stop();
+
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> keep_running_;
   std::vector<std::thread> threads_;

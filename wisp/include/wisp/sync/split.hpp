@@ -64,6 +64,14 @@ class WriteHalf {
         token, buffers);
   }
 
+  // Closes the stream under both halves: operations in progress end with an
+  // error, and later ones fail at once.
+  void close() {
+    std::lock_guard lock(shared_->starting);
+    std::error_code ignored;
+    shared_->stream.close(ignored);
+  }
+
  private:
   std::shared_ptr<split_detail::Shared<Stream>> shared_;
 };
