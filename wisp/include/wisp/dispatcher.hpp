@@ -85,8 +85,8 @@ struct HubOptions {
 // at a time, and starts handle_connection for every client. Runs until a
 // pipe operation fails and completes only with that failure, never with
 // success; a pipe of the same name that exists already is such a failure,
-// and is left alone. Besides, it watches the writes to every client for
-// stalls (see HubOptions).
+// and is left alone. While it runs, it also watches the writes to every
+// client for stalls (see HubOptions).
 asio::awaitable<Result<void>> serve(std::string address, HubOptions options = {});
 
 // Routes the messages of one connected client until its end of stream

@@ -27,7 +27,7 @@ asio::awaitable<Result<void>> serve(std::string address, HubOptions options) {
 
   auto listening = create_instance(executor, name, true);
   if (!listening) co_return std::move(listening).error();
-  asio::co_spawn(executor, end_stalled_writes(state.clients, options.write_stall_limit), asio::detached);
+  const StallWatch watch(executor, state.clients, options.write_stall_limit);
   for (;;) {
     auto connected = co_await wait_for_client(*listening);
     if (!connected) co_return std::move(connected).error();
