@@ -29,6 +29,11 @@ class LineReader {
  public:
   explicit LineReader(Stream& stream) : stream_(stream) {}
 
+  // Whether next() has a whole line at hand, without reading the stream.
+  bool line_ready() const {
+    return std::string_view(buffer_.data() + begin_, end_ - begin_).find('\n') != std::string_view::npos;
+  }
+
   // The next line, "\n" included; the bytes after the last "\n" as a last
   // line; nullopt at end of stream. A line has no length limit; one that is
   // not UTF-8 is refused.

@@ -7,6 +7,10 @@
 // lock, after the map locks are released: a client that stops reading must
 // not hold up a new connection, which waits for `clients`, nor, since the
 // locks are fair, every reader of `clients` behind it.
+//
+// Lines routed to one client go out together: a connection holds them only
+// while it has further whole lines at hand, never across a read, so a burst
+// costs one pipe write instead of one per line, and nothing waits longer.
 
 #include <string>
 #include <string_view>
@@ -27,6 +31,35 @@ struct Connection {
   std::shared_ptr<RwLock<Clients>> clients;
   std::shared_ptr<RwLock<Ports>> ports;
   std::shared_ptr<RwLock<QueuedLines>> queued_lines;
+};
+
+// The lines of one connection to one client, not yet written.
+class Outbox {
+ public:
+  // Adds `line` for `target`; lines held for another client go out first.
+  asio::awaitable<void> add(std::shared_ptr<ClientWriter> target, std::string line) {
+    if (target != target_) {
+      co_await flush();
+      target_ = std::move(target);
+    }
+    if (bytes_.empty()) {
+      bytes_ = std::move(line);
+    } else {
+      bytes_ += line;
+    }
+  }
+
+  // Writes what is held; a failed write drops it, as it would a single line.
+  asio::awaitable<void> flush() {
+    if (bytes_.empty()) co_return;
+    const std::string bytes = std::exchange(bytes_, std::string());
+    auto written = co_await target_->write(bytes);
+    (void)written;
+  }
+
+ private:
+  std::shared_ptr<ClientWriter> target_;
+  std::string bytes_;
 };
 
 // The writer of client `id`, or null; `clients` is held only for the look-up.
@@ -71,9 +104,10 @@ asio::awaitable<Result<void>> register_port(const Connection& c, const RegisterP
   co_return co_await own->write(lines);
 }
 
-// Writes `line` to the client that owns `port`, or queues it for the port.
+// Sends `line` to the client that owns `port`, or queues it for the port.
 // A failed write to the owner drops the line: the sender goes on.
-asio::awaitable<void> forward_request(const Connection& c, const std::string& port, std::string line) {
+asio::awaitable<void> forward_request(const Connection& c, Outbox& outbox, const std::string& port,
+                                      std::string line) {
   std::shared_ptr<ClientWriter> target;
   {
     auto ports = co_await c.ports->read();
@@ -81,42 +115,62 @@ asio::awaitable<void> forward_request(const Connection& c, const std::string& po
     if (owner != ports->end()) target = co_await find_writer(*c.clients, owner->second);
   }
   if (target) {
-    auto written = co_await target->write(line);
-    (void)written;
+    co_await outbox.add(std::move(target), std::move(line));
     co_return;
   }
+  // The owner-to-be may replay the queue at once: what came first goes first.
+  co_await outbox.flush();
   auto queued = co_await c.queued_lines->write();
   (*queued)[port].push_back(std::move(line));
 }
 
-// Writes a reply to its target as received, or drops it when the target is
+// Sends a reply to its target as received, or drops it when the target is
 // unknown or its write fails.
-asio::awaitable<void> forward_reply(const Connection& c, std::int32_t to_client, std::string_view line) {
+asio::awaitable<void> forward_reply(const Connection& c, Outbox& outbox, std::int32_t to_client,
+                                    std::string line) {
   auto target = co_await find_writer(*c.clients, to_client);
-  if (!target) co_return;
-  auto written = co_await target->write(line);
-  (void)written;
+  if (target) co_await outbox.add(std::move(target), std::move(line));
 }
 
-asio::awaitable<Result<void>> route(const Connection& c, Message& message, const std::string& line) {
+asio::awaitable<Result<void>> route(const Connection& c, Outbox& outbox, Message& message, std::string line) {
   if (auto* m = std::get_if<RegisterPort>(&message.variant)) {
+    // The replay writes to this client itself, after what it sent before.
+    co_await outbox.flush();
     co_return co_await register_port(c, *m);
   }
   if (auto* m = std::get_if<Request>(&message.variant)) {
     m->from_client = c.client_id;
     std::string forwarded = message.to_json();
     forwarded += '\n';
-    co_await forward_request(c, m->port, std::move(forwarded));
+    co_await forward_request(c, outbox, m->port, std::move(forwarded));
   } else if (auto* m = std::get_if<Response>(&message.variant)) {
     {
       auto clients = co_await c.clients->read();
       write_stdout(response_line(m->to_client, *clients));
     }
-    co_await forward_reply(c, m->to_client, line);
+    co_await forward_reply(c, outbox, m->to_client, std::move(line));
   } else if (auto* m = std::get_if<ResponseError>(&message.variant)) {
-    co_await forward_reply(c, m->to_client, line);
+    co_await forward_reply(c, outbox, m->to_client, std::move(line));
   }
   co_return Result<void>();
+}
+
+// Routes every line of the connection until its end or the first failure;
+// what the outbox holds when it returns is not yet written.
+asio::awaitable<Result<void>> route_lines(const Connection& c, LineReader<ReadHalf<Pipe>>& reader,
+                                          Outbox& outbox) {
+  for (;;) {
+    if (!reader.line_ready()) co_await outbox.flush();
+    auto next = co_await reader.next();
+    if (!next) co_return std::move(next).error();
+    if (!*next) co_return Result<void>();  // end of stream
+    std::string& line = **next;
+    write_stdout(line + "\n");
+    auto message = Message::from_json(line);
+    if (!message) co_return Error(message.error().text());
+    auto routed = co_await route(c, outbox, *message, std::move(line));
+    if (!routed) co_return routed;
+  }
 }
 
 }  // namespace
@@ -136,17 +190,10 @@ asio::awaitable<Result<void>> handle_connection(Pipe pipe,
   }
 
   LineReader reader(halves.first);
-  for (;;) {
-    auto next = co_await reader.next();
-    if (!next) co_return std::move(next).error();
-    if (!*next) co_return Result<void>();  // end of stream
-    const std::string& line = **next;
-    write_stdout(line + "\n");
-    auto message = Message::from_json(line);
-    if (!message) co_return Error(message.error().text());
-    auto routed = co_await route(c, *message, line);
-    if (!routed) co_return routed;
-  }
+  Outbox outbox;
+  auto ended = co_await route_lines(c, reader, outbox);
+  co_await outbox.flush();
+  co_return ended;
 }
 
 }  // namespace wisp::dispatcher

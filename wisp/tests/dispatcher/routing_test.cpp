@@ -204,6 +204,32 @@ TEST_F(HubTest, RequestsForAGoneOwnerAreNotQueued) {
   expect_next(heir, request(self_port(heir), heir.id));
 }
 
+// Lines that arrive together go out together; each target still gets its
+// lines in order, and those before a connection's last line are not lost.
+TEST_F(HubTest, ABurstReachesEveryTargetInOrder) {
+  auto a = connect();
+  auto b = connect();
+  auto sender = connect();
+  ASSERT_TRUE(succeeded(sender->write(request(self_port(a), 0, 1) + request(self_port(a), 0, 2) +
+                                      request(self_port(b), 0, 3) + request(self_port(a), 0, 4) +
+                                      response(b.id, "p", 5) + "hello\n")));
+  expect_next(a, request(self_port(a), sender.id, 1));
+  expect_next(a, request(self_port(a), sender.id, 2));
+  expect_next(a, request(self_port(a), sender.id, 4));
+  expect_next(b, request(self_port(b), sender.id, 3));
+  expect_next(b, response(b.id, "p", 5));
+}
+
+TEST_F(HubTest, WhatAClientSentBeforeRegisteringComesBeforeTheReplay) {
+  auto client = connect();
+  auto sender = connect();
+  ASSERT_TRUE(succeeded(sender->write(request("later", 0, 1) + request(self_port(sender)))));
+  expect_next(sender, request(self_port(sender), sender.id));
+  ASSERT_TRUE(succeeded(client->write(request(self_port(client), 0, 2) + register_port("later"))));
+  expect_next(client, request(self_port(client), client.id, 2));
+  expect_next(client, request("later", sender.id, 1));
+}
+
 // Many senders at once to one client: every line arrives whole.
 TEST_F(HubTest, LinesToOneClientNeverInterleave) {
   auto target = connect();
