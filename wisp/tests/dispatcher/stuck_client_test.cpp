@@ -61,9 +61,9 @@ class StuckClient : public HubTest {
     return echoed;
   }
 
-  // The hub's write to S waits once the hub has begun to route more flood
-  // than S's pipe holds (the hub makes it with a buffer of 65536 bytes), as
-  // S reads nothing.
+  // The hub has begun to route more flood than S's pipe holds (the hub
+  // makes it with a buffer of 65536 bytes): as S reads nothing, a write to
+  // S waits now, or does once the lines at hand are handed to it.
   bool write_to_stuck_waits() const { return flood_lines_echoed() * flood_request(0, b_.id).size() > 65536; }
 
   Peer c_, b_;
@@ -84,7 +84,6 @@ class OnceTheLimitHasPassed : public StuckClient {
 
 TEST_F(WhileAWriteToItWaits, OthersRouteOnAndNewcomersAreServed) {
   ASSERT_TRUE(testing_win32::wait_until([&] { return write_to_stuck_waits(); }));
-  const std::size_t echoed = flood_lines_echoed();
 
   // D's connection takes `clients` for writing, and its own first request
   // comes back to it through the hub.
@@ -95,8 +94,9 @@ TEST_F(WhileAWriteToItWaits, OthersRouteOnAndNewcomersAreServed) {
   ASSERT_TRUE(succeeded(c_->write(response(d.id, self_port(c_), 1))));
   expect_next(d, response(d.id, self_port(c_), 1));
 
-  // B's task still waits on the same write, and S is still connected.
-  EXPECT_EQ(flood_lines_echoed(), echoed);
+  // B's task still waits on its write to S: the flood is not through, and
+  // S is still connected.
+  EXPECT_LT(flood_lines_echoed(), static_cast<std::size_t>(flood));
   EXPECT_FALSE(stuck_->broken());
 }
 
