@@ -23,7 +23,7 @@ using namespace asio::experimental::awaitable_operators;
 // Copies what `from` gives to `to`, one write per read, with a buffer as
 // large as the hub's line reader's.
 asio::awaitable<wisp::Result<void>> copy(wisp::ReadHalf<Pipe> from, wisp::WriteHalf<Pipe> to) {
-  std::array<char, 8192> buffer;
+  std::array<char, wisp::LineReader<wisp::ReadHalf<Pipe>>::buffer_size> buffer;
   for (;;) {
     std::error_code ec;
     std::size_t n = co_await from.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, ec));

@@ -1,5 +1,5 @@
 #pragma once
-// The player side (stand-ins/player/player.js) run by the 32-bit node.exe
+// The player side (stand-ins/player/player.js) run by the build's node.exe
 // with the installed addon, as the host application runs its JavaScript side.
 
 #include <chrono>

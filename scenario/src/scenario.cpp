@@ -210,9 +210,8 @@ class Scenario {
     // Laid out here as the widget lays it out: same Wine, same metrics.
     const auto layout = context_menu_layout();
     click(WM_RBUTTONDOWN, WM_RBUTTONUP, in_card(lyric_x));
-    HWND menu = nullptr;
-    if (!wait_until([&] { return (menu = visible_menu_window()) != nullptr; }))
-      return failure("no context menu opened");
+    HWND menu = wait_for_menu_window();
+    if (!menu) return failure("no context menu opened");
     move_mouse_to(context_menu_entry(menu, layout, hide_widget_entry));
     click_left();
     if (!player_->wait_for_line("heard hide_widget", slow)) return failure("the player did not hear hide_widget");

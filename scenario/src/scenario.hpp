@@ -14,7 +14,7 @@ struct Options {
   // The installed folder: the deliverables as they are installed, with
   // hoxhost.exe, taskbar.exe and player.js at its root (a build-machine path).
   std::string folder;
-  // The 32-bit node.exe (a build-machine path).
+  // The node.exe of the build's word size (a build-machine path).
   std::string node_exe;
   // Print the bus conversation as it happens.
   bool demo = false;

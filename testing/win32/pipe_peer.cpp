@@ -1,5 +1,6 @@
 #include "win32/pipe_peer.hpp"
 
+#include "wisp/message.hpp"
 #include "wisp/os_error.hpp"
 #include "wisp/wide.hpp"
 
@@ -121,6 +122,21 @@ std::optional<std::string> PipePeer::next_bytes(std::size_t count, std::chrono::
   std::string bytes = received_.substr(0, count);
   received_.erase(0, count);
   return bytes;
+}
+
+wisp::Result<NumberedPeer> join_hub(const std::string& address, const std::string& port) {
+  auto pipe = PipePeer::open(address);
+  if (!pipe) return std::move(pipe).error();
+  auto sent = (*pipe)->write(wisp::Message{wisp::RegisterPort{port}}.to_line() +
+                             wisp::Message{wisp::Request{0, port, 0, nullptr}}.to_line());
+  if (!sent) return std::move(sent).error();
+  auto line = (*pipe)->next_line();
+  if (!line) return wisp::Error("no answer through the hub on " + port);
+  auto message = wisp::Message::from_json(*line);
+  if (!message) return wisp::Error("not a message: " + *line);
+  auto* request = std::get_if<wisp::Request>(&message->variant);
+  if (!request) return wisp::Error("not a request: " + *line);
+  return NumberedPeer{std::move(*pipe), request->from_client};
 }
 
 }  // namespace testing_win32

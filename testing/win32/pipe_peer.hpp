@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -60,5 +61,13 @@ class PipePeer {
   std::string received_;
   std::thread reader_;
 };
+
+// A client of the hub at `address` that knows its number: it has registered
+// `port` and had a request to that port come back, which carries it.
+struct NumberedPeer {
+  std::unique_ptr<PipePeer> pipe;
+  std::int32_t id = 0;
+};
+wisp::Result<NumberedPeer> join_hub(const std::string& address, const std::string& port);
 
 }  // namespace testing_win32

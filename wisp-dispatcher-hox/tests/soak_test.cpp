@@ -26,6 +26,7 @@
 
 using testing_win32::DeafClient;
 using testing_win32::HoxHost;
+using testing_win32::join_hub;
 using testing_win32::PipePeer;
 using testing_win32::succeeded;
 
@@ -40,25 +41,6 @@ constexpr std::size_t big_line_size = std::size_t{64} << 20;
 
 std::string request_line(const std::string& port, std::int32_t id, wisp::json::Value payload) {
   return wisp::Message{wisp::Request{0, port, id, std::move(payload)}}.to_line();
-}
-
-// A client that knows its number: it owns `port` and has had a request to
-// it come back with its number.
-struct Known {
-  std::unique_ptr<PipePeer> pipe;
-  std::int32_t id = 0;
-};
-
-wisp::Result<Known> connect_as(const std::string& address, const std::string& port) {
-  auto pipe = PipePeer::open(address);
-  if (!pipe) return std::move(pipe).error();
-  auto sent = (*pipe)->write(wisp::Message{wisp::RegisterPort{port}}.to_line() + request_line(port, 0, nullptr));
-  if (!sent) return std::move(sent).error();
-  auto line = (*pipe)->next_line();
-  if (!line) return wisp::Error("no answer through the hub on " + port);
-  auto message = wisp::Message::from_json(*line);
-  if (!message) return wisp::Error("not a message: " + *line);
-  return Known{std::move(*pipe), std::get<wisp::Request>(message->variant).from_client};
 }
 
 // What a good client does: sends `requests_each` requests to `peer_port`
@@ -153,9 +135,9 @@ TEST(Soak, GoodClientsLoseNothingWhileOthersMisbehave) {
   ASSERT_TRUE(*published);
   const std::string address = **published;
 
-  auto a = connect_as(address, "good-a");
+  auto a = join_hub(address, "good-a");
   ASSERT_TRUE(succeeded(a));
-  auto b = connect_as(address, "good-b");
+  auto b = join_hub(address, "good-b");
   ASSERT_TRUE(succeeded(b));
   // The stuck client owns its port before anyone writes to it.
   auto stuck = DeafClient::open(address);
@@ -218,7 +200,7 @@ TEST(Soak, GoodClientsLoseNothingWhileOthersMisbehave) {
     EXPECT_EQ(*last, expected);
   }
   // A newcomer is served.
-  auto late = connect_as(address, "late");
+  auto late = join_hub(address, "late");
   EXPECT_TRUE(succeeded(late));
 
   const std::size_t peak = peak_working_set(host.process());

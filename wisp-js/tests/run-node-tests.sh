@@ -13,8 +13,6 @@ shift 2
 cd "$here" || exit 1
 # Wine's prefix reports an older Windows than node.exe checks for.
 export NODE_SKIP_PLATFORM_CHECK=1
-# A crash ends the run at once instead of waiting in Wine's debugger.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 "$here/../../testing/wine-run" "$node" run.js "$@" >"$log" 2>&1
 status=$?
 cat "$log"

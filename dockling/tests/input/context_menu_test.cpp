@@ -20,6 +20,7 @@ using namespace std::chrono_literals;
 using testing::menu_entries;
 using testing::menu_owners;
 using testing::visible_menu_window;
+using testing::wait_for_menu_window;
 using testing_win32::wait_until;
 
 void set_show_mode(const std::string& mode) { *SHOW_MODE().blocking_write() = mode; }
@@ -47,8 +48,8 @@ class ContextMenu : public ::testing::Test {
 
   HWND open_and_wait() {
     open();
-    HWND window = nullptr;
-    EXPECT_TRUE(wait_until([&] { return (window = visible_menu_window()) != nullptr; }));
+    HWND window = wait_for_menu_window();
+    EXPECT_NE(window, nullptr);
     return window;
   }
 

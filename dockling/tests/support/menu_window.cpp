@@ -21,6 +21,12 @@ HWND visible_menu_window() {
   return nullptr;
 }
 
+HWND wait_for_menu_window() {
+  HWND window = nullptr;
+  testing_win32::wait_until([&] { return (window = visible_menu_window()) != nullptr; });
+  return window;
+}
+
 int menu_owners() {
   int count = 0;
   for (HWND w = FindWindowExA(nullptr, nullptr, "window", "NOOP"); w; w = FindWindowExA(nullptr, w, "window", "NOOP")) {
@@ -50,8 +56,7 @@ RECT menu_entry_rect(HWND menu_window, int position) {
 
 std::vector<RECT> context_menu_layout() {
   open_menu([](int) {});
-  HWND window = nullptr;
-  testing_win32::wait_until([&] { return (window = visible_menu_window()) != nullptr; });
+  HWND window = wait_for_menu_window();
   std::vector<RECT> layout;
   if (window) {
     RECT frame{};

@@ -11,6 +11,8 @@ namespace dockling::testing {
 
 // The visible popup menu window, or null.
 HWND visible_menu_window();
+// Waits for a popup menu window to be visible; it, or null at the deadline.
+HWND wait_for_menu_window();
 // The menu threads' owner windows ("window", "NOOP") that exist: one for
 // each menu thread that has not returned.
 int menu_owners();

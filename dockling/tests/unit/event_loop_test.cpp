@@ -23,11 +23,12 @@ Loop make_loop() {
   return std::move(loop).value();
 }
 
-std::shared_ptr<Window> hidden_window(LogicalSize size = {120, 30}) {
+std::shared_ptr<Window> hidden_window(LogicalSize size = {120, 30}, bool transparent = false) {
   WindowAttributes attributes;
   attributes.visible = false;
   attributes.decorations = false;
   attributes.inner_size = size;
+  attributes.transparent = transparent;
   auto window = Window::build(attributes);
   EXPECT_TRUE(window.ok());
   return std::move(window).value();
@@ -170,13 +171,8 @@ TEST(Window, OnlyATransparentWindowAsksTheDesktopToCompositeItsAlpha) {
   BOOL composing = FALSE;
   bool composited = SUCCEEDED(DwmIsCompositionEnabled(&composing)) && composing;
   for (bool transparent : {false, true}) {
-    WindowAttributes attributes;
-    attributes.visible = false;
-    attributes.decorations = false;
-    attributes.transparent = transparent;
-    auto window = Window::build(attributes);
-    ASSERT_TRUE(window.ok());
-    const Transparency& outcome = (*window)->transparency();
+    auto window = hidden_window({120, 30}, transparent);
+    const Transparency& outcome = window->transparency();
     if (!transparent) {
       EXPECT_TRUE(std::holds_alternative<Opaque>(outcome));
     } else if (composited) {

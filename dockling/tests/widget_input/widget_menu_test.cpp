@@ -101,13 +101,7 @@ class DockedWidget : public ::testing::Test {
   HWND open_menu_at(POINT at) {
     place_pointer(at);
     press(WM_RBUTTONDOWN, WM_RBUTTONUP, at);
-    return wait_for_menu();
-  }
-
-  static HWND wait_for_menu() {
-    HWND menu = nullptr;
-    wait_until([&] { return (menu = visible_menu_window()) != nullptr; });
-    return menu;
+    return wait_for_menu_window();
   }
 
   void choose(HWND menu, int position) {
@@ -191,7 +185,7 @@ TEST_F(DockedWidget, ARightPressEndsTheMenuAtOnceALeftPressHalfASecondLater) {
   POINT second_at = in_card(lyric_x + 40);
   place_pointer(second_at);
   press(WM_RBUTTONDOWN, WM_RBUTTONUP, in_card(lyric_x));
-  HWND first = wait_for_menu();
+  HWND first = wait_for_menu_window();
   ASSERT_NE(first, nullptr);
   HWND first_owner = FindWindowA("window", "NOOP");
   press(WM_RBUTTONDOWN, WM_RBUTTONUP, second_at);

@@ -1,5 +1,5 @@
 #pragma once
-// Message lines from any Asio byte stream, through an 8192-byte buffer.
+// Message lines from any Asio byte stream, through a buffer of its own.
 
 #include <array>
 #include <cstddef>
@@ -27,6 +27,9 @@ inline Error io_error(const std::error_code& ec) {
 template <class Stream>
 class LineReader {
  public:
+  // What one read of the stream takes at most.
+  static constexpr std::size_t buffer_size = 8192;
+
   explicit LineReader(Stream& stream) : stream_(stream) {}
 
   // Whether next() has a whole line at hand, without reading the stream.
@@ -67,7 +70,7 @@ class LineReader {
   }
 
   Stream& stream_;
-  std::array<char, 8192> buffer_{};
+  std::array<char, buffer_size> buffer_{};
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
 };

@@ -80,18 +80,12 @@ class HubTest : public testing::Test {
   // A client that is known to have its number: it owns the port
   // "self-<number>", through which it learnt the number.
   Peer connect() {
-    Peer peer{open_raw()};
-    if (!peer.pipe) return peer;
     std::string port = "self-" + std::to_string(++peers_);
-    EXPECT_TRUE(succeeded(peer->write(register_port(port) + request(port))));
-    auto echoed = peer->next_line();
-    EXPECT_TRUE(echoed) << "no answer through the hub";
-    if (!echoed) return peer;
-    auto message = wisp::Message::from_json(*echoed);
-    EXPECT_TRUE(message.ok()) << *echoed;
-    if (message.ok()) peer.id = std::get<wisp::Request>(message->variant).from_client;
-    self_ports_[peer.id] = port;
-    return peer;
+    auto joined = testing_win32::join_hub(hub_->address(), port);
+    EXPECT_TRUE(succeeded(joined));
+    if (!joined) return Peer{};
+    self_ports_[joined->id] = port;
+    return Peer{std::move(joined->pipe), joined->id};
   }
 
   std::unique_ptr<PipePeer> open_raw() {
