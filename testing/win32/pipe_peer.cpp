@@ -108,19 +108,27 @@ wisp::Result<void> PipePeer::write(std::string_view bytes) { return write_pipe(p
 
 std::optional<std::string> PipePeer::next_line(std::chrono::milliseconds deadline) {
   std::unique_lock lock(mutex_);
-  if (!arrived_.wait_for(lock, deadline, [this] { return received_.find('\n') != std::string::npos; }))
+  std::size_t lf = std::string::npos;
+  if (!arrived_.wait_for(lock, deadline, [&] { return (lf = received_.find('\n', taken_)) != std::string::npos; }))
     return std::nullopt;
-  auto end = received_.find('\n') + 1;
-  std::string line = received_.substr(0, end);
-  received_.erase(0, end);
-  return line;
+  return take(lf + 1 - taken_);
 }
 
 std::optional<std::string> PipePeer::next_bytes(std::size_t count, std::chrono::milliseconds deadline) {
   std::unique_lock lock(mutex_);
-  if (!arrived_.wait_for(lock, deadline, [&] { return received_.size() >= count; })) return std::nullopt;
-  std::string bytes = received_.substr(0, count);
-  received_.erase(0, count);
+  if (!arrived_.wait_for(lock, deadline, [&] { return received_.size() - taken_ >= count; })) return std::nullopt;
+  return take(count);
+}
+
+std::string PipePeer::take(std::size_t count) {
+  std::string bytes = received_.substr(taken_, count);
+  taken_ += count;
+  // What was taken goes once it is most of the buffer: many lines taken one
+  // by one from a large buffer cost no more than the buffer itself.
+  if (taken_ > received_.size() / 2) {
+    received_.erase(0, taken_);
+    taken_ = 0;
+  }
   return bytes;
 }
 

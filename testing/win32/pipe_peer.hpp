@@ -52,6 +52,8 @@ class PipePeer {
   void read_all();
   // Waits for the client of a listening instance; false when stopped.
   bool accept(OVERLAPPED& overlapped);
+  // The next `count` bytes not yet taken, which have arrived; under `mutex_`.
+  std::string take(std::size_t count);
 
   HANDLE pipe_;
   bool listening_;
@@ -59,6 +61,7 @@ class PipePeer {
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::string received_;
+  std::size_t taken_ = 0;  // of received_
   std::thread reader_;
 };
 

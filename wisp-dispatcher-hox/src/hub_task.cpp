@@ -1,6 +1,5 @@
 #include "hub_task.hpp"
 
-#include <exception>
 #include <utility>
 
 #include <asio/co_spawn.hpp>
@@ -16,12 +15,10 @@ asio::awaitable<void> run_hub(std::string address, Serve serve) {
   wisp::Result<void> served;
   try {
     served = co_await serve(address);
-  } catch (const std::exception& e) {
+  } catch (...) {
     // Out of memory, a system error from a lock: the hub is as gone as
     // after a failed pipe operation, and nobody reads the task's handle.
-    served = wisp::Error(e.what());
-  } catch (...) {
-    served = wisp::Error("unknown exception");
+    served = wisp::exception_error(std::current_exception());
   }
   if (!served) report("the hub on " + address + " stopped: " + served.error().report());
 }

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,22 +30,42 @@ class ClientWriter {
  public:
   using Clock = std::chrono::steady_clock;
 
+  // The most that one piece of a write asks the pipe to take. Progress is
+  // noted per piece, so a client that reads slowly but steadily shows it
+  // long before the stall limit, however large the pending line.
+  static constexpr std::size_t write_piece = 4096;
+
+  // The writer lock, taken: what is written through it comes after the
+  // writes of those who took the lock before, and before those who take
+  // it later.
+  class Held {
+   public:
+    asio::awaitable<Result<void>> write(std::string_view bytes) { return writer_->write_whole(*half_, bytes); }
+
+   private:
+    friend class ClientWriter;
+    Held(ClientWriter& writer, Mutex<WriteHalf<Pipe>>::Guard half) : writer_(&writer), half_(std::move(half)) {}
+    ClientWriter* writer_;
+    Mutex<WriteHalf<Pipe>>::Guard half_;
+  };
+
   explicit ClientWriter(WriteHalf<Pipe> half);
 
-  // One write operation of the whole line, under the writer lock: after
-  // the lines of writers that came first, never in between them. Take no
-  // lock of the hub's maps around it, or a stalled client holds them.
-  asio::awaitable<Result<void>> write(std::string_view line);
-  // The lines in order, each as above, under one hold of the writer lock;
-  // stops at the first failure.
-  asio::awaitable<Result<void>> write(std::span<const std::string> lines);
+  // Waits for the writer lock. Take no lock of the hub's maps around the
+  // wait or the writes, or a stalled client holds them.
+  asio::awaitable<Held> hold();
+  // One write of `bytes` under the writer lock, taken for it alone.
+  asio::awaitable<Result<void>> write(std::string_view bytes);
 
+  // Closes the pipe: the write in progress and later ones fail at once, and
+  // the client reads end of stream.
+  void close();
   // Closes the pipe when the write in progress has made no progress for
   // `limit` by `now`.
   void end_if_stalled(Clock::time_point now, Clock::duration limit);
 
  private:
-  asio::awaitable<Result<void>> write_whole(WriteHalf<Pipe>& half, std::string_view line);
+  asio::awaitable<Result<void>> write_whole(WriteHalf<Pipe>& half, std::string_view bytes);
 
   Mutex<WriteHalf<Pipe>> half_;
   // The same pipe, to close it while a stalled write holds the lock.
@@ -85,12 +104,14 @@ struct HubOptions {
 // at a time, and starts handle_connection for every client. Runs until a
 // pipe operation fails and completes only with that failure, never with
 // success; a pipe of the same name that exists already is such a failure,
-// and is left alone. While it runs, it also watches the writes to every
-// client for stalls (see HubOptions).
+// and is left alone. While it or any of its connections runs, it also
+// watches the writes to every client for stalls (see HubOptions).
 asio::awaitable<Result<void>> serve(std::string address, HubOptions options = {});
 
 // Routes the messages of one connected client until its end of stream
-// (success) or the first failure. Its write half stays in `clients`.
+// (success) or the first failure. Its write half stays in `clients`. An
+// exception inside ends it too: reported on standard error, it completes
+// with that failure, after writing what it held and closing the pipe.
 asio::awaitable<Result<void>> handle_connection(Pipe pipe,
                                                 std::shared_ptr<std::atomic<std::int32_t>> next_client_id,
                                                 std::shared_ptr<RwLock<Clients>> clients,

@@ -2,6 +2,7 @@
 // Errors that carry the chain of their causes, and the result type that
 // every fallible operation of the system returns.
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -46,6 +47,18 @@ class Error {
   std::vector<std::string> chain_;
   std::optional<long> os_code_;
 };
+
+// What a caught exception says, as an error: for a failure that has to end
+// like a returned one.
+inline Error exception_error(const std::exception_ptr& thrown) {
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const std::exception& e) {
+    return Error(e.what());
+  } catch (...) {
+    return Error("unknown exception");
+  }
+}
 
 template <class T, class E = Error>
 class [[nodiscard]] Result {

@@ -1,6 +1,7 @@
 // The write side of one client: its writer lock, and the note of when the
 // write in progress last moved, which the stall watch reads.
 
+#include <algorithm>
 #include <utility>
 
 #include <asio/buffer.hpp>
@@ -16,34 +17,29 @@ namespace wisp::dispatcher {
 
 ClientWriter::ClientWriter(WriteHalf<Pipe> half) : half_(half), closer_(std::move(half)) {}
 
-asio::awaitable<Result<void>> ClientWriter::write(std::string_view line) {
-  auto half = co_await half_.lock();
-  co_return co_await write_whole(*half, line);
+asio::awaitable<ClientWriter::Held> ClientWriter::hold() { co_return Held(*this, co_await half_.lock()); }
+
+asio::awaitable<Result<void>> ClientWriter::write(std::string_view bytes) {
+  auto held = co_await hold();
+  co_return co_await held.write(bytes);
 }
 
-asio::awaitable<Result<void>> ClientWriter::write(std::span<const std::string> lines) {
-  auto half = co_await half_.lock();
-  for (const std::string& line : lines) {
-    auto written = co_await write_whole(*half, line);
-    if (!written) co_return written;
-  }
-  co_return Result<void>();
-}
+void ClientWriter::close() { closer_.close(); }
 
 void ClientWriter::end_if_stalled(Clock::time_point now, Clock::duration limit) {
   const Clock::time_point moved = moved_.load();
-  if (moved != Clock::time_point() && now - moved >= limit) closer_.close();
+  if (moved != Clock::time_point() && now - moved >= limit) close();
 }
 
-// One write operation of the whole line. It goes to the pipe in pieces;
-// each piece taken counts as progress.
-asio::awaitable<Result<void>> ClientWriter::write_whole(WriteHalf<Pipe>& half, std::string_view line) {
+// One write operation of all the bytes, handed to the pipe in pieces; each
+// piece taken counts as progress.
+asio::awaitable<Result<void>> ClientWriter::write_whole(WriteHalf<Pipe>& half, std::string_view bytes) {
   auto note_progress = [this](const std::error_code& ec, std::size_t written) {
     moved_.store(Clock::now());
-    return asio::transfer_all()(ec, written);
+    return std::min(asio::transfer_all()(ec, written), write_piece);
   };
   std::error_code ec;
-  co_await asio::async_write(half, asio::buffer(line.data(), line.size()), note_progress,
+  co_await asio::async_write(half, asio::buffer(bytes.data(), bytes.size()), note_progress,
                              asio::redirect_error(asio::use_awaitable, ec));
   moved_.store(Clock::time_point());
   if (ec) co_return io_error(ec);

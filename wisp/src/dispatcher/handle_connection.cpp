@@ -1,21 +1,27 @@
 // One client of the hub: its number, its write half in `clients`, and the
 // routing of every line it sends.
 //
-// Lock order on every path: (`ports` or `queued_lines`), `clients`;
-// `ports` and `queued_lines` are never held together. Guards are released in
-// reverse order as their scopes end. A write takes only the target's writer
-// lock, after the map locks are released: a client that stops reading must
+// Lock order: a client's own writer lock (a registration only), then
+// `ports`, then `queued_lines` or `clients`. No map lock is held while a
+// writer lock is awaited or a pipe written: a client that stops reading must
 // not hold up a new connection, which waits for `clients`, nor, since the
-// locks are fair, every reader of `clients` behind it.
+// locks are fair, every reader of `clients` behind it. So no path waits for
+// a lock that a holder of a later one could be waiting for.
+//
+// Each sender's lines for one port reach its owner once and in order: a
+// line is queued only while the port has no owner, deciding that and
+// queueing being one step under `ports`; and a registrant holds its own
+// writer lock from before its claim is seen until its replay is written, so
+// lines routed to it directly come after the replay.
 //
 // Lines routed to one client go out together: a connection holds them only
 // while it has further whole lines at hand, never across a read, so a burst
 // costs one pipe write instead of one per line, and nothing waits longer.
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "wisp/dispatcher.hpp"
 #include "wisp/line_reader.hpp"
@@ -28,6 +34,7 @@ namespace {
 
 struct Connection {
   std::int32_t client_id;
+  std::shared_ptr<ClientWriter> own;
   std::shared_ptr<RwLock<Clients>> clients;
   std::shared_ptr<RwLock<Ports>> ports;
   std::shared_ptr<RwLock<QueuedLines>> queued_lines;
@@ -48,6 +55,8 @@ class Outbox {
       bytes_ += line;
     }
   }
+
+  bool empty() const { return bytes_.empty(); }
 
   // Writes what is held; a failed write drops it, as it would a single line.
   asio::awaitable<void> flush() {
@@ -83,45 +92,49 @@ std::string response_line(std::int32_t to_client, const Clients& clients) {
 }
 
 // Claims the port, then replays to this client every line ever queued for
-// it, in order and under one hold of its writer lock. Only a failed write to
-// this client's own pipe fails.
+// it, in order. Only a failed write to this client's own pipe fails.
 asio::awaitable<Result<void>> register_port(const Connection& c, const RegisterPort& message) {
+  auto own = co_await c.own->hold();
   {
     auto ports = co_await c.ports->write();
     (*ports)[message.name] = c.client_id;
   }
-  std::vector<std::string> lines;
-  std::shared_ptr<ClientWriter> own;
+  std::string replay;
   {
-    auto queued = co_await c.queued_lines->write();
+    // Whole now: nothing is queued for an owned port.
+    auto queued = co_await c.queued_lines->read();
     auto found = queued->find(message.name);
     if (found == queued->end()) co_return Result<void>();
-    // A copy: the list may grow once the lock is released.
-    lines = found->second;
-    own = co_await find_writer(*c.clients, c.client_id);
+    for (const std::string& line : found->second) replay += line;
   }
-  if (!own) co_return Result<void>();
-  co_return co_await own->write(lines);
+  co_return co_await own.write(replay);
 }
 
 // Sends `line` to the client that owns `port`, or queues it for the port.
 // A failed write to the owner drops the line: the sender goes on.
 asio::awaitable<void> forward_request(const Connection& c, Outbox& outbox, const std::string& port,
                                       std::string line) {
-  std::shared_ptr<ClientWriter> target;
-  {
-    auto ports = co_await c.ports->read();
-    auto owner = ports->find(port);
-    if (owner != ports->end()) target = co_await find_writer(*c.clients, owner->second);
+  for (;;) {
+    std::shared_ptr<ClientWriter> target;
+    {
+      auto ports = co_await c.ports->read();
+      auto owner = ports->find(port);
+      if (owner != ports->end()) target = co_await find_writer(*c.clients, owner->second);
+      if (!target && outbox.empty()) {
+        auto queued = co_await c.queued_lines->write();
+        (*queued)[port].push_back(std::move(line));
+        co_return;
+      }
+    }
+    if (target) {
+      co_await outbox.add(std::move(target), std::move(line));
+      co_return;
+    }
+    // The owner-to-be replays the queue to itself at once: what this
+    // connection holds goes first. The write may wait long, so `ports` is
+    // let go meanwhile and the port asked again after it.
+    co_await outbox.flush();
   }
-  if (target) {
-    co_await outbox.add(std::move(target), std::move(line));
-    co_return;
-  }
-  // The owner-to-be may replay the queue at once: what came first goes first.
-  co_await outbox.flush();
-  auto queued = co_await c.queued_lines->write();
-  (*queued)[port].push_back(std::move(line));
 }
 
 // Sends a reply to its target as received, or drops it when the target is
@@ -180,20 +193,41 @@ asio::awaitable<Result<void>> handle_connection(Pipe pipe,
                                                 std::shared_ptr<RwLock<Clients>> clients,
                                                 std::shared_ptr<RwLock<Ports>> ports,
                                                 std::shared_ptr<RwLock<QueuedLines>> queued_lines) {
-  auto halves = split(std::move(pipe));
-  const Connection c{next_client_id->fetch_add(1), std::move(clients), std::move(ports),
-                     std::move(queued_lines)};
-  write_stdout("add client_id: " + std::to_string(c.client_id) + "\n");
-  {
-    auto map = co_await c.clients->write();
-    map->try_emplace(c.client_id, std::make_shared<ClientWriter>(std::move(halves.second)));
-  }
-
-  LineReader reader(halves.first);
+  std::int32_t client_id = 0;
+  std::shared_ptr<ClientWriter> own;
   Outbox outbox;
-  auto ended = co_await route_lines(c, reader, outbox);
-  co_await outbox.flush();
-  co_return ended;
+  Result<void> ended;
+  std::exception_ptr thrown;
+  try {
+    auto halves = split(std::move(pipe));
+    client_id = next_client_id->fetch_add(1);
+    write_stdout("add client_id: " + std::to_string(client_id) + "\n");
+    own = std::make_shared<ClientWriter>(std::move(halves.second));
+    {
+      auto map = co_await clients->write();
+      map->try_emplace(client_id, own);
+    }
+    const Connection c{client_id, own, std::move(clients), std::move(ports), std::move(queued_lines)};
+    LineReader reader(halves.first);
+    ended = co_await route_lines(c, reader, outbox);
+  } catch (...) {
+    thrown = std::current_exception();
+  }
+  try {
+    co_await outbox.flush();
+  } catch (...) {
+    if (!thrown) thrown = std::current_exception();
+  }
+  if (!thrown) co_return ended;
+
+  // Out of memory on a huge line, a system error: the connection ends as on
+  // a failure, but says why, and its client reads the end of its pipe
+  // instead of waiting on a pipe that nobody reads any more.
+  Error failure = exception_error(thrown);
+  write_stderr("the hub's connection of client_id " + std::to_string(client_id) + " failed: " + failure.report() +
+               "\n");
+  if (own) own->close();
+  co_return failure;
 }
 
 }  // namespace wisp::dispatcher
