@@ -1,6 +1,7 @@
 #include "canvas/canvas.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace testing_canvas {
 namespace {
@@ -15,6 +16,9 @@ BITMAPINFOHEADER header(int width, int height) {
   info.biCompression = BI_RGB;
   return info;
 }
+
+// The DIB holds 0x00RRGGBB; a COLORREF is 0x00BBGGRR.
+COLORREF colour_of(std::uint32_t pixel) { return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF); }
 
 }  // namespace
 
@@ -47,18 +51,31 @@ const std::uint32_t* Canvas::pixels() const {
   return static_cast<const std::uint32_t*>(bits_);
 }
 
-int Canvas::count(RECT area, COLORREF colour) const {
+template <class Test>
+int Canvas::count_where(RECT area, Test test) const {
   const std::uint32_t* bits = pixels();
-  // The DIB holds 0x00RRGGBB; a COLORREF is 0x00BBGGRR.
-  std::uint32_t wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
   int n = 0;
   for (long y = std::max(0L, area.top); y < std::min<long>(height_, area.bottom); ++y) {
     for (long x = std::max(0L, area.left); x < std::min<long>(width_, area.right); ++x) {
-      if ((bits[y * width_ + x] & 0xFFFFFF) == wanted) ++n;
+      n += test(colour_of(bits[y * width_ + x]));
     }
   }
   return n;
 }
+
+int Canvas::count(RECT area, COLORREF colour) const {
+  return count_where(area, [colour](COLORREF c) { return c == colour; });
+}
+
+int Canvas::count_nearer(RECT area, COLORREF colour, COLORREF other) const {
+  auto distance = [](COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+           std::abs(GetBValue(a) - GetBValue(b));
+  };
+  return count_where(area, [&](COLORREF c) { return distance(c, colour) < distance(c, other); });
+}
+
+COLORREF Canvas::pixel(int x, int y) const { return colour_of(pixels()[y * width_ + x]); }
 
 bool Canvas::write_bmp(const std::filesystem::path& path) const {
   const std::uint32_t* bits = pixels();

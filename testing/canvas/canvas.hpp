@@ -24,11 +24,19 @@ class Canvas {
   void copy_from(HWND window);
   // Pixels of exactly this colour inside the rectangle.
   int count(RECT area, COLORREF colour) const;
+  // Pixels nearer to `colour` than to `other` inside the rectangle: where
+  // something drawn in `colour` on `other` covers at least half the pixel,
+  // anti-aliased edges included.
+  int count_nearer(RECT area, COLORREF colour, COLORREF other) const;
+  // The colour at a point inside the bitmap.
+  COLORREF pixel(int x, int y) const;
   // Writes the bitmap as a BMP file; false when the file cannot be written.
   bool write_bmp(const std::filesystem::path& path) const;
 
  private:
   const std::uint32_t* pixels() const;
+  template <class Test>
+  int count_where(RECT area, Test test) const;
 
   int width_;
   int height_;

@@ -84,7 +84,11 @@ TEST_F(ViewCard, TheViewDrawsTheCurrentLineAndTheControls) {
   UpdateWindow(hwnd_);
   testing_canvas::Canvas canvas(300, 40, RGB(0, 0, 0));
   canvas.copy_from(hwnd_);
-  auto white_in = [&](LONG left, LONG right) { return canvas.count({left, 0, right, 40}, RGB(255, 255, 255)); };
+  // Drawn anti-aliased on the view's grey: a pixel nearer white than grey is
+  // the card's.
+  auto white_in = [&](LONG left, LONG right) {
+    return canvas.count_nearer({left, 0, right, 40}, RGB(255, 255, 255), RGB(128, 128, 128));
+  };
   EXPECT_GT(white_in(4, 176), 20) << "the line";
   EXPECT_GT(white_in(184, 296), 40) << "the controls";
   EXPECT_EQ(white_in(176, 184) + white_in(296, 300), 0);

@@ -3,7 +3,8 @@
 #include <string_view>
 
 #include "duk_script.h"
-#include "gdi_text.hpp"
+#include "gdiplus.hpp"
+#include "gdiplus_text.hpp"
 #include "paint.hpp"
 #include "runtime_scripts.hpp"
 #include "tree_reader.hpp"
@@ -61,7 +62,8 @@ struct Page::Heap {
 
   Page& page;
   duk_context* ctx;
-  GdiText text;
+  GdiplusSession gdiplus;
+  GdiplusText text;
 };
 
 namespace {
@@ -169,7 +171,7 @@ const std::vector<Placed>& Page::layout() {
   if (!placed_) {
     double scale = viewport_.scale > 0 ? viewport_.scale : 1.0;
     SizeF size{viewport_.width / scale, viewport_.height / scale};
-    GdiText& text = heap_->text;
+    GdiplusText& text = heap_->text;
     placed_ = tree_ ? lay_out(*tree_, size,
                               [&text](std::string_view s, const TextStyle& style) { return text.measure(s, style); })
                     : std::vector<Placed>{};

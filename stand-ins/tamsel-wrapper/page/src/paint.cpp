@@ -2,19 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "smooth_fill.hpp"
 #include "svg_icon.hpp"
-#include "wisp/wide.hpp"
 
 namespace tamsel_page {
 namespace {
 
 // The card's colours are the foreground colours "white" and "black".
-std::optional<COLORREF> colour(std::string_view name) {
-  if (name == "white") return RGB(255, 255, 255);
-  if (name == "black") return RGB(0, 0, 0);
+std::optional<ARGB> colour(std::string_view name) {
+  if (name == "white") return 0xFFFFFFFF;
+  if (name == "black") return 0xFF000000;
   return std::nullopt;
 }
 
@@ -23,20 +24,25 @@ RECT device_rect(const RectF& r, double scale) {
           static_cast<LONG>(std::lround(r.right() * scale)), static_cast<LONG>(std::lround(r.bottom() * scale))};
 }
 
+// The whole device pixels that a box touches.
+RECT covering_rect(const RectF& r, double scale) {
+  return {static_cast<LONG>(std::floor(r.x * scale)), static_cast<LONG>(std::floor(r.y * scale)),
+          static_cast<LONG>(std::ceil(r.right() * scale)), static_cast<LONG>(std::ceil(r.bottom() * scale))};
+}
+
 // Restricts drawing to the clip for as long as it lives.
 class ClipScope {
  public:
-  ClipScope(HDC dc, const RectF& clip, double scale) : dc_(dc), saved_(SaveDC(dc)) {
+  ClipScope(GpGraphics* graphics, const RectF& clip, double scale) : graphics_(graphics) {
     RECT r = device_rect(clip, scale);
-    IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+    gdiplus::GdipSetClipRectI(graphics, r.left, r.top, r.right - r.left, r.bottom - r.top, Gdiplus::CombineModeReplace);
   }
-  ~ClipScope() { RestoreDC(dc_, saved_); }
+  ~ClipScope() { gdiplus::GdipResetClip(graphics_); }
   ClipScope(const ClipScope&) = delete;
   ClipScope& operator=(const ClipScope&) = delete;
 
  private:
-  HDC dc_;
-  int saved_;
+  GpGraphics* graphics_;
 };
 
 bool overlaps(const RectF& a, const RectF& b) {
@@ -44,23 +50,53 @@ bool overlaps(const RectF& a, const RectF& b) {
 }
 
 // True when some of the text lies inside its clip, where it can be seen.
-bool paint_text(HDC dc, const Placed& p, double scale, GdiText& text) {
+bool paint_text(GpGraphics* graphics, const Placed& p, double scale, GdiplusText& text) {
   auto color = colour(p.text.color);
   auto content = p.element->attribute("text");
   if (!color || content.empty()) return false;
-  std::wstring wide = wisp::widen(content);
-  ClipScope clip(dc, p.clip, scale);
-  SelectObject(dc, text.font(p.text, scale));
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, *color);
-  RECT r = device_rect(p.box, scale);
-  DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+  ClipScope clip(graphics, p.clip, scale);
+  BrushPtr brush = solid_brush(*color);
+  Gdiplus::PointF at{static_cast<Gdiplus::REAL>(p.box.x * scale), static_cast<Gdiplus::REAL>(p.box.y * scale)};
+  text.draw(graphics, content, p.text, scale, at, brush.get());
   return overlaps(p.box, p.clip);
 }
 
+// The outline in device pixels, with the icon's fill rule.
+PathPtr device_path(const SvgPath& path, const std::function<Gdiplus::PointF(PointF)>& device) {
+  GpPath* made = nullptr;
+  gdiplus::GdipCreatePath(path.even_odd ? Gdiplus::FillModeAlternate : Gdiplus::FillModeWinding, &made);
+  PathPtr out(made);
+  if (!out) return nullptr;
+  Gdiplus::PointF current{};
+  for (const auto& step : path.steps) {
+    switch (step.kind) {
+      case PathStep::Kind::move:
+        gdiplus::GdipStartPathFigure(made);
+        current = device(step.points[0]);
+        break;
+      case PathStep::Kind::line: {
+        Gdiplus::PointF to = device(step.points[0]);
+        gdiplus::GdipAddPathLine(made, current.X, current.Y, to.X, to.Y);
+        current = to;
+        break;
+      }
+      case PathStep::Kind::cubic: {
+        Gdiplus::PointF a = device(step.points[0]), b = device(step.points[1]), to = device(step.points[2]);
+        gdiplus::GdipAddPathBezier(made, current.X, current.Y, a.X, a.Y, b.X, b.Y, to.X, to.Y);
+        current = to;
+        break;
+      }
+      case PathStep::Kind::close:
+        gdiplus::GdipClosePathFigure(made);
+        break;
+    }
+  }
+  return out;
+}
+
 // The icon's viewBox fitted into the box whole and centred, as SVG's default
-// "xMidYMid meet" does.
-void paint_icon(HDC dc, const Placed& p, double scale) {
+// "xMidYMid meet" does; nothing of it outside the box, as SVG's viewport clips.
+void paint_icon(GpGraphics* graphics, const Placed& p, double scale) {
   auto icon = parse_svg_icon(p.element->attribute("content"));
   if (!icon) return;
   const RectF& vb = icon->view_box;
@@ -68,56 +104,33 @@ void paint_icon(HDC dc, const Placed& p, double scale) {
   double left = p.box.x * scale + (p.box.width * scale - vb.width * fit) / 2;
   double top = p.box.y * scale + (p.box.height * scale - vb.height * fit) / 2;
   auto device = [&](PointF v) {
-    return POINT{static_cast<LONG>(std::lround(left + (v.x - vb.x) * fit)),
-                 static_cast<LONG>(std::lround(top + (v.y - vb.y) * fit))};
+    return Gdiplus::PointF{static_cast<Gdiplus::REAL>(left + (v.x - vb.x) * fit),
+                           static_cast<Gdiplus::REAL>(top + (v.y - vb.y) * fit)};
   };
 
-  ClipScope clip(dc, p.clip, scale);
+  ClipScope clip(graphics, p.clip, scale);
   for (const auto& path : icon->paths) {
     auto color = colour(path.fill);
-    if (!color) continue;
-    BeginPath(dc);
-    for (const auto& step : path.steps) {
-      switch (step.kind) {
-        case PathStep::Kind::move: {
-          POINT to = device(step.points[0]);
-          MoveToEx(dc, to.x, to.y, nullptr);
-          break;
-        }
-        case PathStep::Kind::line: {
-          POINT to = device(step.points[0]);
-          LineTo(dc, to.x, to.y);
-          break;
-        }
-        case PathStep::Kind::cubic: {
-          POINT curve[3] = {device(step.points[0]), device(step.points[1]), device(step.points[2])};
-          PolyBezierTo(dc, curve, 3);
-          break;
-        }
-        case PathStep::Kind::close:
-          CloseFigure(dc);
-          break;
-      }
-    }
-    EndPath(dc);
-    SetPolyFillMode(dc, path.even_odd ? ALTERNATE : WINDING);
-    HBRUSH brush = CreateSolidBrush(*color);
-    HGDIOBJ previous = SelectObject(dc, brush);
-    FillPath(dc);
-    SelectObject(dc, previous);
-    DeleteObject(brush);
+    PathPtr outline = color ? device_path(path, device) : nullptr;
+    if (outline) fill_smooth(graphics, outline.get(), *color, covering_rect(p.box, scale));
   }
 }
 
 }  // namespace
 
-std::vector<std::string> paint_page(HDC dc, const std::vector<Placed>& placed, double scale, GdiText& text) {
+std::vector<std::string> paint_page(HDC dc, const std::vector<Placed>& placed, double scale, GdiplusText& text) {
+  GpGraphics* made = nullptr;
+  if (gdiplus::GdipCreateFromHDC(dc, &made) != Gdiplus::Ok) return {};
+  GraphicsPtr graphics(made);
+  gdiplus::GdipSetSmoothingMode(made, Gdiplus::SmoothingModeAntiAlias);
+  // Pixel (x, y) is the square from (x, y) to (x + 1, y + 1), as in SVG.
+  gdiplus::GdipSetPixelOffsetMode(made, Gdiplus::PixelOffsetModeHalf);
   std::vector<std::string> shown;
   for (const auto& p : placed) {
     if (p.element->tag == "raw-text") {
-      if (paint_text(dc, p, scale, text)) shown.emplace_back(p.element->attribute("text"));
+      if (paint_text(made, p, scale, text)) shown.emplace_back(p.element->attribute("text"));
     } else if (p.element->tag == "svg") {
-      paint_icon(dc, p, scale);
+      paint_icon(made, p, scale);
     }
   }
   return shown;

@@ -1,5 +1,6 @@
-// The card drawn with GDI into a bitmap: the current line and the four
-// controls in the foreground colour, nothing else.
+// The card drawn with GDI+ into a bitmap: the current line and the four
+// controls in the foreground colour, nothing else. Edges are anti-aliased, so
+// a pixel counts as drawn when it is nearer the ink than the background.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,19 +43,19 @@ class PagePaint : public CardPage {
   int lit_in_lyrics(COLORREF background, COLORREF ink) {
     Canvas canvas(300, 40, background);
     page->paint(canvas.dc());
-    return canvas.count(lyric_area(), ink);
+    return canvas.count_nearer(lyric_area(), ink, background);
   }
 };
 
 TEST_F(PagePaint, TheCurrentLineAndTheFourControlsAreDrawnInWhite) {
   Canvas canvas(300, 40, black);
   page->paint(canvas.dc());
-  EXPECT_GT(canvas.count(lyric_area(), white), 0);
+  EXPECT_GT(canvas.count_nearer(lyric_area(), white, black), 0);
   for (const char* tag : {"prev", "play", "next", "collect"}) {
-    EXPECT_GT(canvas.count(device(control(tag).box), white), 10) << tag;
+    EXPECT_GT(canvas.count_nearer(device(control(tag).box), white, black), 10) << tag;
   }
-  // Right of the controls there is nothing to draw.
-  EXPECT_EQ(canvas.count({296, 0, 300, 40}, white), 0);
+  // Right of the controls there is nothing to draw, not even an edge.
+  EXPECT_EQ(canvas.count({296, 0, 300, 40}, black), 4 * 40);
 }
 
 TEST_F(PagePaint, OnlyTheCurrentLineIsDrawn) {
@@ -78,8 +79,8 @@ TEST_F(PagePaint, TheDarkThemeDrawsInBlack) {
   host_message(R"({"action":"update_theme","theme":"dark"})");
   Canvas canvas(300, 40, white);
   page->paint(canvas.dc());
-  EXPECT_GT(canvas.count(device(control("play").box), black), 10);
-  EXPECT_GT(canvas.count(lyric_area(), black), 0);
+  EXPECT_GT(canvas.count_nearer(device(control("play").box), black, white), 10);
+  EXPECT_GT(canvas.count_nearer(lyric_area(), black, white), 0);
 }
 
 TEST_F(PagePaint, TheIconsScaleWithTheView) {
@@ -89,8 +90,8 @@ TEST_F(PagePaint, TheIconsScaleWithTheView) {
   Canvas small(300, 40, black);
   page->set_viewport({300, 40, 1.0});
   page->paint(small.dc());
-  int large_pixels = canvas.count(device(control("prev").box, 1.5), white);
-  int small_pixels = small.count(device(control("prev").box), white);
+  int large_pixels = canvas.count_nearer(device(control("prev").box, 1.5), white, black);
+  int small_pixels = small.count_nearer(device(control("prev").box), white, black);
   EXPECT_GT(large_pixels, 2 * small_pixels - small_pixels / 4);  // about 2.25 times
 }
 

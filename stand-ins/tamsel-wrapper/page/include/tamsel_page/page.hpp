@@ -3,7 +3,7 @@
 // a Duktape heap of its own, running one packed page. It delivers global
 // events and pointer input, calls back into C++ for native module methods,
 // console lines and renders, lays the rendered tree out and paints it with
-// GDI. One thread uses a page: every call, and every hook it makes, happens
+// GDI+. One thread uses a page: every call, and every hook it makes, happens
 // on that thread.
 
 #include <cstdint>
