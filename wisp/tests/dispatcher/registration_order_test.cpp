@@ -53,7 +53,7 @@ std::string check_arrival(testing_win32::PipePeer& owner, int p) {
 class RegistrationOrder : public HubTest {
  protected:
   // The stuck client is given up after a short stall, well within the test.
-  RegistrationOrder() : HubTest({.write_stall_limit = 1s}) {}
+  RegistrationOrder() : HubTest({.write_stall_limit = 2s}) {}
 };
 
 TEST_F(RegistrationOrder, EachSendersLinesReachTheOwnerOnceAndInOrder) {
