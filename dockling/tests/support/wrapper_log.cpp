@@ -42,6 +42,16 @@ HWND WrapperLog::widget() const {
   return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoull(line.substr(line.rfind(' ') + 1))));
 }
 
-HWND WrapperLog::view() const { return FindWindowExW(widget(), nullptr, L"TamselStandInView", nullptr); }
+HWND WrapperLog::view() const {
+  HWND widget_window = widget();
+  HWND view = nullptr;
+  // The stand-in logs the attach call before it makes the view window.
+  bool made = testing_win32::wait_until([&] {
+    view = FindWindowExW(widget_window, nullptr, L"TamselStandInView", nullptr);
+    return view != nullptr;
+  });
+  if (!made) throw std::runtime_error("the view window was never made");
+  return view;
+}
 
 }  // namespace dockling::testing

@@ -20,7 +20,8 @@ class WrapperLog {
   // Waits until the log has a line that starts with `prefix`; its index, or -1.
   int wait_for(const std::string& prefix, std::size_t from = 0) const;
 
-  // The widget window (the one the view was attached to) and the view window in it.
+  // The widget window (the one the view was attached to) and the view window
+  // in it, each waited for; an exception when it does not come.
   HWND widget() const;
   HWND view() const;
 
