@@ -25,8 +25,8 @@ std::wstring installed_face(HDC dc, const std::wstring& name) {
   return face;
 }
 
-// Typographic layout (no padding around the line) with anti-aliased glyphs,
-// for measuring and drawing alike.
+// Anti-aliased glyphs, for measuring and drawing alike (the typographic
+// layout, with no padding around the line, is in the string format).
 void use_smooth_text(GpGraphics* graphics) {
   gdiplus::GdipSetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAlias);
 }
