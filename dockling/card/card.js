@@ -30,32 +30,88 @@ function isEnabled(state, tag) {
   return !own(CONTROL_ENABLED_BY, tag) || !!state[CONTROL_ENABLED_BY[tag]];
 }
 
-// "[mm:ss.xx]text" lines. The third time field counts as milliseconds as it
-// reads ([01:02.5] is 62,005 ms); a time that does not read gives NaN and the
-// line is kept, shown but never current. The lines keep the text's order.
+// A "[...]" tag at the start of a text: its content and the text after it.
+var LEADING_TAG = /^\[([^\]]*)\]([\s\S]*)$/;
+
+// The third time field is a decimal fraction of a second: ".5" is 500 ms,
+// ".34" 340 ms, ".250" 250 ms; digits after the third do not count. It reads
+// from its start as the other fields do: NaN without a leading digit.
+function readFraction(field) {
+  var number = /^\s*([+-]?)(\d+)/.exec(field);
+  if (!number) return NaN;
+  var ms = parseInt((number[2] + "00").slice(0, 3), 10);
+  return number[1] === "-" ? -ms : ms;
+}
+
+// "mm:ss.xx" in milliseconds. A missing field counts as 0, fields after the
+// third are ignored, and a field that does not read gives NaN.
+function readTime(timeText) {
+  var fields = timeText.split(/[:.]/);
+  var minutes = fields.length > 0 ? parseInt(fields[0], 10) : 0;
+  var seconds = fields.length > 1 ? parseInt(fields[1], 10) : 0;
+  var fraction = fields.length > 2 ? readFraction(fields[2]) : 0;
+  return minutes * 60000 + seconds * 1000 + fraction;
+}
+
+// One trimmed piece of the lyric text: the times of the tags at its start and
+// its text, or null when it gives no line (an empty tag, no text: headers
+// such as "[ar:Someone]"). A piece that does not begin with a tag has no time
+// (NaN), nor has one whose tag does not read as a time. Tags after the first
+// are further times of the same text only while they read as times, so words
+// that begin with a bracket stay words.
+function parsePiece(piece) {
+  var tag = LEADING_TAG.exec(piece);
+  if (!tag) return piece ? { times: [NaN], text: piece } : null;
+  if (!tag[1].trim()) return null;
+  var times = [readTime(tag[1])];
+  var text = tag[2].trim();
+  while (!isNaN(times[0]) && (tag = LEADING_TAG.exec(text))) {
+    var ms = readTime(tag[1]);
+    if (isNaN(ms)) break;
+    times.push(ms);
+    text = tag[2].trim();
+  }
+  return text ? { times: times, text: text } : null;
+}
+
+// "[mm:ss.xx]text" lines: one per time tag, in order of their times (equal
+// times in the text's order), since the progress search takes them as
+// ordered. A line without a time is shown but never current; it stays after
+// the line it follows in the text (the first one, when that has several
+// times). "\r\n" and "\n" give the same lines.
 function parseLyric(text) {
-  var lines = [];
+  var leading = [];
+  var timed = [];
+  var follows = leading;
   var pieces = text.split("\n");
   for (var i = 0; i < pieces.length; i++) {
-    var piece = pieces[i];
-    var close = piece.indexOf("]");
-    var timeText = (close >= 0 ? piece.slice(1, close) : piece.slice(1, piece.length - 1)).trim();
-    var lineText = (close >= 0 ? piece.slice(close + 1) : piece).trim();
-    if (!timeText || !lineText) continue;
-    var fields = timeText.split(/[:.]/);
-    var minutes = fields.length > 0 ? parseInt(fields[0], 10) : 0;
-    var seconds = fields.length > 1 ? parseInt(fields[1], 10) : 0;
-    var third = fields.length > 2 ? parseInt(fields[2], 10) : 0;
-    lines.push({ offsetMs: minutes * 60000 + seconds * 1000 + third, text: lineText });
+    var piece = parsePiece(pieces[i].trim());
+    if (!piece) continue;
+    if (isNaN(piece.times[0])) {
+      follows.push({ offsetMs: NaN, text: piece.text });
+      continue;
+    }
+    for (var t = 0; t < piece.times.length; t++) {
+      var group = { order: timed.length, lines: [{ offsetMs: piece.times[t], text: piece.text }] };
+      if (t === 0) follows = group.lines;
+      timed.push(group);
+    }
   }
+  // The engine's sort need not be stable: equal times fall back on the order.
+  timed.sort(function (a, b) {
+    return a.lines[0].offsetMs - b.lines[0].offsetMs || a.order - b.order;
+  });
+  var lines = leading;
+  for (var g = 0; g < timed.length; g++) lines = lines.concat(timed[g].lines);
   return lines;
 }
 
-// The line before the first one that starts at or after ms; the first line
-// when none does.
+// The last line whose start has passed (at exactly its start the line before
+// is still current); the first line, the title, before any has. Lines without
+// a time never are.
 function lineIndexAt(lyric, ms) {
-  for (var i = 0; i < lyric.length; i++) {
-    if (lyric[i].offsetMs >= ms) return Math.max(i - 1, 0);
+  for (var i = lyric.length - 1; i > 0; i--) {
+    if (lyric[i].offsetMs < ms) return i;
   }
   return 0;
 }

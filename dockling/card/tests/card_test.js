@@ -147,21 +147,22 @@ test('update_track jumps back to the first line without the animation, then anim
 table('update_lyric parsing', [
   { name: 'minutes and seconds', lyric: '[00:05]Hello', lines: [[5000, 'Hello']] },
   { name: 'three-digit third field', lyric: '[00:05.250]x', lines: [[5250, 'x']] },
-  { name: 'third field read as milliseconds', lyric: '[01:02.5]x', lines: [[62005, 'x']] },
-  { name: 'two-digit third field', lyric: '[00:12.34]x', lines: [[12034, 'x']] },
+  { name: 'third field as tenths', lyric: '[01:02.5]x', lines: [[62500, 'x']] },
   { name: 'minutes only', lyric: '[2]x', lines: [[120000, 'x']] },
-  { name: 'fields after the third ignored', lyric: '[00:01.2.3]x', lines: [[1002, 'x']] },
+  { name: 'fields after the third ignored', lyric: '[00:01.2.3]x', lines: [[1200, 'x']] },
   { name: 'blanks around time and text', lyric: '[ 00:01 ]  spaced out  ', lines: [[1000, 'spaced out']] },
   { name: 'digits then other characters', lyric: '[00:05x]y', lines: [[5000, 'y']] },
   { name: 'signed field', lyric: '[-1:05]x', lines: [[-55000, 'x']] },
-  { name: 'two time tags: first counts', lyric: '[00:01.00][00:05.00]x', lines: [[1000, '[00:05.00]x']] },
-  { name: 'unsorted lines keep their order', lyric: '[00:05]b\n[00:01]a', lines: [[5000, 'b'], [1000, 'a']] },
+  { name: 'in order of times, one line per tag, words after the line they follow',
+    lyric: 'x\n[00:05]b\ny\n[00:01][00:09]a\nz', lines: [[NaN, 'x'], [1000, 'a'], [NaN, 'z'], [5000, 'b'], [NaN, 'y'], [9000, 'a']] },
   { name: 'line feeds', lyric: '[00:01]a\n[00:02]b\n', lines: [[1000, 'a'], [2000, 'b']] },
   { name: 'carriage return and line feed', lyric: '[00:01]a\r\n[00:02]b\r\n', lines: [[1000, 'a'], [2000, 'b']] },
   { name: 'empty text', lyric: '', lines: [] },
   { name: 'empty time dropped', lyric: '[]x\n[ ]y', lines: [] },
   { name: 'empty line text dropped', lyric: '[00:01]\n[00:02]   ', lines: [] },
-  { name: '"]" first: empty time dropped', lyric: ']x', lines: [] },
+  { name: 'header tags dropped', lyric: '[ar:Someone]\n[ti:Title]\n[00:01]a', lines: [[1000, 'a']] },
+  { name: 'words without a tag, line feeds', lyric: 'ab\n]x\nI 2 you\n', lines: [[NaN, 'ab'], [NaN, ']x'], [NaN, 'I 2 you']] },
+  { name: 'words without a tag, carriage returns', lyric: 'ab\r\n]x\r\nI 2 you\r\n', lines: [[NaN, 'ab'], [NaN, ']x'], [NaN, 'I 2 you']] },
   { name: 'no "]": kept as not-a-number', lyric: 'plain words', lines: [[NaN, 'plain words']] },
   { name: 'unreadable time: not-a-number', lyric: '[ab:cd]x', lines: [[NaN, 'x']] },
   { name: 'empty third field: not-a-number', lyric: '[00:05.]x', lines: [[NaN, 'x']] },
@@ -192,19 +193,6 @@ table('update_lyric that changes nothing', [
 
 // --- update_progress ----------------------------------------------------
 
-table('update_progress index with title at 0, a at 1000, b at 5000', [
-  { ms: 0, index: 0 }, { ms: 1, index: 0 }, { ms: 1000, index: 0 },
-  { ms: 1001, index: 1 }, { ms: 5000, index: 1 },
-  { ms: 5001, index: 0 }, { ms: 600000, index: 0 },
-], (row) => {
-  const page = withTrack('[00:01]a\n[00:05]b');
-  page.emit({ action: 'update_height', height: 24 });
-  page.emit({ action: 'update_progress', trackId: 7, progress: row.ms });
-  equal(page.data().position, row.index);
-  equal(page.withClass('lyrics').style.top, `-${row.index * 24}px`);
-  equal(page.logs, [`index=${row.index}`, `ms=${row.ms}`, 'f=1000']);
-});
-
 test('update_progress selecting the current line again does not re-render', () => {
   const page = withTrack('[00:01]a\n[00:05]b');
   page.emit({ action: 'update_progress', trackId: 7, progress: 2000 });
@@ -223,14 +211,6 @@ test('update_progress with a single line logs f=NaN and stays on it', () => {
   equal(page.renders, []);
 });
 
-test('update_progress follows the list order of unsorted lines', () => {
-  const page = withTrack('[00:05]b\n[00:01]a\n[00:09]c');
-  page.emit({ action: 'update_progress', trackId: 7, progress: 6000 });
-  equal(page.data().position, 2); // c is the first line at or after 6000; a stands before it
-  page.emit({ action: 'update_progress', trackId: 7, progress: 3000 });
-  equal(page.data().position, 0); // b is the first line at or after 3000
-});
-
 test('update_progress: a not-a-number line is never the line found', () => {
   const page = withTrack('[00:01]a\nno time');
   for (const ms of [0, 500, 1500, 99999]) {
@@ -243,6 +223,56 @@ test('update_progress for another trackId changes and logs nothing', () => {
   const page = withTrack('[00:01]a\n[00:05]b');
   page.emit({ action: 'update_progress', trackId: 8, progress: 2000 });
   equal([page.data().position, page.logs, page.renders], [0, [], []]);
+});
+
+// --- the line shown -----------------------------------------------------
+
+// The line that the list shows: the one its offset moves to the top.
+function shownLine(page) {
+  const height = page.data().height;
+  return lineTexts(page)[-parseInt(page.withClass('lyrics').style.top, 10) / height];
+}
+
+const FIRST_AND_LAST = '[00:01.00]first\n[00:05.00]last';
+const FRACTIONS = '[00:05.250]a\n[00:12.34]b\n[00:12.9]c\n[00:20.50]d\n[00:30.2345]e\n[01:00.00]end';
+const CHORUS = '[00:01.00][00:30.00]chorus\n[00:10.00]verse';
+
+table('the line shown at a position', [
+  { name: 'title before the first start', lyric: FIRST_AND_LAST, ms: 0, line: 'Song' },
+  { name: 'title exactly on the first start', lyric: FIRST_AND_LAST, ms: 1000, line: 'Song' },
+  { name: 'a line once its start has passed', lyric: FIRST_AND_LAST, ms: 1001, line: 'first' },
+  { name: 'the line before exactly on a start', lyric: FIRST_AND_LAST, ms: 5000, line: 'first' },
+  { name: 'the last line once its start has passed', lyric: FIRST_AND_LAST, ms: 5001, line: 'last' },
+  { name: 'the last line to the end of the track', lyric: FIRST_AND_LAST, ms: 600000, line: 'last' },
+  { name: 'thousandths: not on 5.250 s', lyric: FRACTIONS, ms: 5250, line: 'Song' },
+  { name: 'thousandths: after 5.250 s', lyric: FRACTIONS, ms: 5251, line: 'a' },
+  { name: 'hundredths: not on 12.34 s', lyric: FRACTIONS, ms: 12340, line: 'a' },
+  { name: 'hundredths: after 12.34 s', lyric: FRACTIONS, ms: 12341, line: 'b' },
+  { name: 'tenths after hundredths: not on 12.9 s', lyric: FRACTIONS, ms: 12900, line: 'b' },
+  { name: 'tenths after hundredths: after 12.9 s', lyric: FRACTIONS, ms: 12901, line: 'c' },
+  { name: 'hundredths with a zero: not on 20.50 s', lyric: FRACTIONS, ms: 20500, line: 'c' },
+  { name: 'hundredths with a zero: after 20.50 s', lyric: FRACTIONS, ms: 20501, line: 'd' },
+  { name: 'digits after the third ignored: not on 30.234 s', lyric: FRACTIONS, ms: 30234, line: 'd' },
+  { name: 'digits after the third ignored: after 30.234 s', lyric: FRACTIONS, ms: 30235, line: 'e' },
+  { name: 'several tags: the first time', lyric: CHORUS, ms: 1001, line: 'chorus' },
+  { name: 'several tags: a line between', lyric: CHORUS, ms: 10001, line: 'verse' },
+  { name: 'several tags: the later time', lyric: CHORUS, ms: 30001, line: 'chorus' },
+  { name: 'a bracket after a tag is words', lyric: '[00:01][laughs] ha', ms: 2000, line: '[laughs] ha' },
+  { name: 'lines out of order: the earlier', lyric: '[00:05]b\n[00:01]a', ms: 2000, line: 'a' },
+  { name: 'lines out of order: the later', lyric: '[00:05]b\n[00:01]a', ms: 6000, line: 'b' },
+  { name: 'equal starts keep the text order', lyric: '[00:02]a\n[00:02]b\n[00:03]c', ms: 2001, line: 'b' },
+  { name: 'plain words never current', lyric: 'Hello there\nI 2 you\nGoodbye', ms: 60000, line: 'Song' },
+  { name: 'words between timed lines never current', lyric: '[00:01]a\nno time\n[00:05]b', ms: 3000, line: 'a' },
+  { name: 'words after the last line never current', lyric: '[00:01]a\nno time', ms: 3000, line: 'a' },
+  { name: 'an unreadable tag never current', lyric: '[00:01]a\n[ab:cd]x', ms: 3000, line: 'a' },
+  { name: 'carriage returns', lyric: 'ab\r\n[00:01]a\r\n[00:05]b\r\n', ms: 3000, line: 'a' },
+  { name: 'header tags dropped', lyric: '[ar:Someone]\n[ti:Title]\n[00:01]a', ms: 2000, line: 'a' },
+  { name: 'empty lyric', lyric: '', ms: 5000, line: 'Song' },
+], (row) => {
+  const page = withTrack(row.lyric);
+  page.emit({ action: 'update_height', height: 24 });
+  page.emit({ action: 'update_progress', trackId: 7, progress: row.ms });
+  equal(shownLine(page), row.line);
 });
 
 // --- show mode, height, theme -------------------------------------------

@@ -48,9 +48,12 @@ check("onReady sends ready", requests, ['{"action":"ready"}']);
 check("first line at load", find(function (e) { return e.tag === "raw-text"; }).attributes.text, "Sonaro");
 
 emit({ action: "update_track", trackId: 1, title: "T", artist: "A" });
-emit({ action: "update_lyric", trackId: 1, lyric: "[00:01]a\r\n[01:02.5]b\n" });
+emit({ action: "update_lyric", trackId: 1, lyric: "[01:02.5][00:03]b\r\nwords\n[00:03]c\n[00:01]a\n" });
+// In time order, equal times in the text's order; the untimed words after
+// the line of the first tag before them.
 check("lyric lines", Tamsel.data().lyric, [
-  { offsetMs: 0, text: "T- A" }, { offsetMs: 1000, text: "a" }, { offsetMs: 62005, text: "b" }
+  { offsetMs: 0, text: "T- A" }, { offsetMs: 1000, text: "a" }, { offsetMs: 3000, text: "b" },
+  { offsetMs: 3000, text: "c" }, { offsetMs: 62500, text: "b" }, { offsetMs: NaN, text: "words" }
 ]);
 
 emit({ action: "update_height", height: 20 });
@@ -58,6 +61,8 @@ logs = [];
 emit({ action: "update_progress", trackId: 1, progress: 2000 });
 check("progress logs", logs, ["index=1", "ms=2000", "f=1000"]);
 check("list offset", withClass("lyrics").style.top, "-20px");
+emit({ action: "update_progress", trackId: 1, progress: 70000 });
+check("last timed line", withClass("lyrics").style.top, "-80px");
 
 logs = [];
 emit({ action: "update_theme", theme: "dark" });

@@ -45,7 +45,7 @@ TEST_F(PageHost, TheCurrentLineFollowsTheProgress) {
   struct Case {
     int progress;
     const char* line;
-  } cases[] = {{0, "Title"}, {1500, "first"}, {2000, "first"}, {2500, "second"}, {3500, "Title"}};
+  } cases[] = {{0, "Title"}, {1500, "first"}, {2000, "first"}, {2500, "second"}, {3500, "third"}};
   for (const auto& c : cases) {
     host_message(R"({"action":"update_progress","trackId":7,"progress":)" + std::to_string(c.progress) + "}");
     EXPECT_EQ(visible_lines(), Strings{c.line}) << c.progress;
