@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "hub_task.hpp"
+#include "keep_loaded.hpp"
 #include "random_alphanumeric.hpp"
 #include "report.hpp"
 #include "runtime.hpp"
@@ -61,6 +62,7 @@ void start_and_publish(const RuntimeSource& runtime) {
     report(std::string("no hub started: cannot start the run time: ") + e.what());
     return;
   }
+  keep_loaded();
   auto task = start_hub(*hub_runtime, address,
                         [](std::string address) { return wisp::dispatcher::serve(std::move(address)); });
   *SERVER_TASK().blocking_write() = std::move(task);
