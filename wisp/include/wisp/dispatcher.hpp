@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,6 +99,11 @@ struct HubOptions {
   static constexpr std::chrono::milliseconds default_write_stall_limit{5000};
 
   std::chrono::milliseconds write_stall_limit = default_write_stall_limit;
+
+  // Called once, on the hub's task, when the first pipe instance has been
+  // made (clients can open the address from then on) or could not be (serve
+  // then ends with that failure).
+  std::function<void()> on_first_instance = nullptr;
 };
 
 // Serves the pipe named `address` ("\\.\pipe\..."), one listening instance
