@@ -1,6 +1,6 @@
 // The hub plug-in in the stand-in host: what it publishes, that its hubs
-// serve real clients, its diagnostics and its behaviour in a host that lacks
-// the host function.
+// serve real clients, its diagnostics, and its behaviour in a host that lacks
+// the host function and in one that unloads it.
 
 #include <gtest/gtest.h>
 
