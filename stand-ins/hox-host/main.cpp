@@ -16,6 +16,8 @@
 //                           and kept until the host ends; without it the call
 //                           runs on the thread that reads the commands.
 //                           The reply comes when the call has returned.
+//   unload ALIAS            FreeLibrary the plug-in; later commands no longer
+//                           know ALIAS
 //   set KEY VALUE           store VALUE (the rest of the line, blanks and all)
 //   set-hex KEY HEX         store the bytes given as hex digits (any bytes)
 //   get KEY                 "hoxhost: ok value VALUE" or "hoxhost: ok absent"
@@ -196,6 +198,14 @@ std::string run_command(Host& host, std::string line) {
     return "ok load " + alias;
   }
   if (verb == "init" || verb == "destroy") return call_entry(host, verb, line);
+  if (verb == "unload") {
+    std::string alias = next_word(line);
+    auto plugin = host.plugins.find(alias);
+    if (plugin == host.plugins.end()) return "error no plug-in " + alias;
+    if (!FreeLibrary(plugin->second)) return "error cannot unload " + alias + ": " + wisp::last_os_error().text();
+    host.plugins.erase(plugin);
+    return "ok unload " + alias;
+  }
   if (verb == "set") {
     std::string key = next_word(line);
     if (key.empty()) return "error usage: set KEY VALUE";

@@ -12,7 +12,6 @@
 //                     "player: done" or "player: gave up: WHY"
 
 const DEADLINE_MS = 120000;
-const started = Date.now();
 
 // The track; the progress (6 s) selects the second timed line, which ends in
 // "\r\n" and is not ASCII.
@@ -131,14 +130,12 @@ function finish() {
   say('player: done');
 }
 
-// The hub publishes its address before its pipe exists: try until it does.
+// The hub's pipe exists once its address is published: one attempt.
 function connect() {
   try {
     addon.connect(address, onLine);
   } catch (error) {
-    if (Date.now() - started > 20000) giveUp(`cannot connect to ${address}: ${error.message}`);
-    setTimeout(connect, 50);
-    return;
+    giveUp(`cannot connect to ${address}: ${error.message}`);
   }
   send({ RegisterPort: { name: 'LyricWidgetMain' } });
   say('player: registered LyricWidgetMain');

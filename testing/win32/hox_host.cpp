@@ -198,6 +198,8 @@ wisp::Result<void> HoxHost::destroy(const std::string& alias, const std::string&
   return done(command("destroy " + alias + " " + thread));
 }
 
+wisp::Result<void> HoxHost::unload(const std::string& alias) { return done(command("unload " + alias)); }
+
 wisp::Result<void> HoxHost::set(const std::string& key, const std::string& value) {
   return done(command("set " + key + " " + value));
 }

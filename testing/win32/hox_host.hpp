@@ -53,6 +53,8 @@ class HoxHost {
   // An empty `thread` means the host's command thread.
   wisp::Result<void> init(const std::string& alias, const std::string& thread = {});
   wisp::Result<void> destroy(const std::string& alias, const std::string& thread = {});
+  // FreeLibrary on the host's command thread, as a host may after destroy.
+  wisp::Result<void> unload(const std::string& alias);
   wisp::Result<void> set(const std::string& key, const std::string& value);
   wisp::Result<void> set_bytes(const std::string& key, std::string_view bytes);
   wisp::Result<std::optional<std::string>> get(const std::string& key);

@@ -2,11 +2,15 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <exception>
+#include <future>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "hub_task.hpp"
+#include "keep_loaded.hpp"
 #include "random_alphanumeric.hpp"
 #include "report.hpp"
 #include "runtime.hpp"
@@ -20,6 +24,10 @@ namespace {
 using SetGlobalMapString = void (*)(const char* key, const char* value);
 
 constexpr char pipe_prefix[] = "\\\\.\\pipe\\wisp-";
+
+// A hub that has not tried to make its pipe by then is published all the
+// same: init must not hold its host's thread for long.
+constexpr std::chrono::seconds first_instance_wait{5};
 
 // Holds the reference to the main executable that GetModuleHandleExW takes.
 struct ModuleReference {
@@ -61,9 +69,20 @@ void start_and_publish(const RuntimeSource& runtime) {
     report(std::string("no hub started: cannot start the run time: ") + e.what());
     return;
   }
-  auto task = start_hub(*hub_runtime, address,
-                        [](std::string address) { return wisp::dispatcher::serve(std::move(address)); });
+  keep_loaded();
+
+  // The address is published once clients can open it: the launcher starts
+  // the widget right after init, and the widget tries the pipe only once.
+  auto first_instance = std::make_shared<std::promise<void>>();
+  std::future<void> tried = first_instance->get_future();
+  wisp::dispatcher::HubOptions options;
+  // Held by the hub task alone: a task that ends without the call ends the wait too.
+  options.on_first_instance = [first_instance = std::move(first_instance)] { first_instance->set_value(); };
+  auto task = start_hub(*hub_runtime, address, [options = std::move(options)](std::string address) {
+    return wisp::dispatcher::serve(std::move(address), options);
+  });
   *SERVER_TASK().blocking_write() = std::move(task);
+  tried.wait_for(first_instance_wait);
 
   const std::string key = "wisp_addr";
   set_global_map_string(key.c_str(), value.c_str());

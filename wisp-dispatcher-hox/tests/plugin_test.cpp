@@ -1,11 +1,13 @@
 // The hub plug-in in the stand-in host: what it publishes, that its hubs
-// serve real clients, its diagnostics and its behaviour in a host that lacks
-// the host function.
+// serve real clients, its diagnostics, and its behaviour in a host that lacks
+// the host function and in one that unloads it.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "win32/exports.hpp"
@@ -130,6 +132,24 @@ TEST(Plugin, HubServesOnAfterDestroy) {
   auto published = host->get("wisp_addr");
   ASSERT_TRUE(succeeded(published));
   EXPECT_EQ(*published, std::optional<std::string>(address));
+}
+
+// A host may unload the plug-in after destroy. Its threads run on, so it
+// stays loaded: the host lives on, and so does the hub.
+TEST(Plugin, HostThatUnloadsThePluginLivesOn) {
+  auto host = host_with_plugin();
+  ASSERT_TRUE(host);
+  const std::string address = init_and_read_address(*host);
+  ASSERT_TRUE(succeeded(host->destroy("hub")));
+  ASSERT_TRUE(succeeded(host->unload("hub")));
+  // Not a wait for anything: the time in which the plug-in's threads wake
+  // (its stall watch several times a second), in unloaded code if it were.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ASSERT_TRUE(succeeded(host->get("wisp_addr"))) << "the host answers";
+  expect_round_trip(address, "after");
+  auto code = host->stop();
+  ASSERT_TRUE(succeeded(code));
+  EXPECT_EQ(*code, 0u);
 }
 
 TEST(Plugin, ExportsTheTwoEntryPointsOnly) {

@@ -218,21 +218,6 @@ class Hub {
   }
 }
 
-// Connects the addon to `address` once the hub has created its pipe; the
-// hub publishes the address before that.
-async function connectWhenServing(addon, address, onLine) {
-  let lastError;
-  await waitFor(() => {
-    try {
-      addon.connect(address, onLine);
-      return true;
-    } catch (e) {
-      lastError = e;
-      return false;
-    }
-  }, `the hub's pipe (${lastError})`);
-}
-
 // A node.exe child running `script` with `args`; its output is kept.
 // `exited` settles once the script has ended and `output` holds all it wrote;
 // until then `exitCode` is undefined.
@@ -319,7 +304,6 @@ module.exports = {
   PipeServer,
   Hub,
   connectLineClient,
-  connectWhenServing,
   startNode,
   runAll,
   INTERNAL_ERROR,

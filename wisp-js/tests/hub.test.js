@@ -16,7 +16,7 @@ h.test('the JavaScript side registers LyricWidgetMain, receives a request from a
   const hub = await h.Hub.start();
   try {
     const onLine = h.collector();
-    await h.connectWhenServing(addon, hub.address, onLine);
+    addon.connect(hub.address, onLine);
     addon.send('{"RegisterPort":{"name":"LyricWidgetMain"}}\n');
 
     // The second client stands where the widget would: it asks the host
@@ -48,7 +48,7 @@ h.test('lines through the hub arrive whole: a long request, and a reply byte for
   const hub = await h.Hub.start();
   try {
     const onLine = h.collector();
-    await h.connectWhenServing(addon, hub.address, onLine);
+    addon.connect(hub.address, onLine);
     addon.send('{"RegisterPort":{"name":"LyricWidgetMain"}}\n');
     const other = await h.connectLineClient(hub.address);
     await other.write('{"RegisterPort":{"name":"Other"}}\n');

@@ -46,7 +46,11 @@ wisp::Result<std::optional<wisp::PortHandle>> join_bus(const std::optional<std::
   return std::optional<wisp::PortHandle>((*client)->port("LyricWidgetMain"));
 }
 
-wisp::Result<int> run() {
+// Returns only the failure of start-up. Once the event loop runs, the
+// process ends from this frame, never leaving it: the UI framework holds the
+// addresses of the Host module and of the view client until the process
+// ends, and may call them from a thread of its own meanwhile.
+wisp::Error run() {
   auto loop = windowing::EventLoop<UserEvent>::create();
   if (!loop) return std::move(loop).error();
   EventProxy proxy = loop->create_proxy();
@@ -97,20 +101,18 @@ wisp::Result<int> run() {
 
   EventHandlerState state{std::move(windows), (*widget)->id(), *widget, (*widget)->hwnd(), loop->create_proxy(),
                           view, std::move(target)};
-  return loop->run([&state](windowing::Event<UserEvent> event, windowing::ControlFlow& flow) {
+  const int code = loop->run([&state](windowing::Event<UserEvent> event, windowing::ControlFlow& flow) {
     handle_event(state, std::move(event), flow);
   });
+  // Nothing is shut down: the run time, the bus and the threads end with the process.
+  ExitProcess(static_cast<UINT>(code));
 }
 
 }  // namespace
 }  // namespace dockling
 
 int main() {
-  auto code = dockling::run();
-  if (!code) {
-    wisp::write_stderr("Error: " + code.error().report() + "\n");
-    ExitProcess(1);
-  }
-  // Nothing is shut down: the run time, the bus and the threads end with the process.
-  ExitProcess(static_cast<UINT>(*code));
+  const wisp::Error failure = dockling::run();
+  wisp::write_stderr("Error: " + failure.report() + "\n");
+  ExitProcess(1);
 }

@@ -13,9 +13,8 @@ class HostedHub {
  public:
   HostedHub();
   const std::string& address() const { return address_; }
-  // Waits until the hub listens for a further client (it publishes its
-  // address before its pipe exists, and makes the next instance only after a
-  // client has connected). The widget tries only once.
+  // Waits until the hub listens for a further client (it makes the next
+  // instance only after a client has connected). The widget tries only once.
   void wait_listening() const;
 
  private:

@@ -69,6 +69,7 @@ TEST(HoxHost, RefusesWhatItCannotDo) {
   const Case cases[] = {
       {"load nothing C:\\no\\such\\plugin.dll", "cannot load C:\\no\\such\\plugin.dll: "},
       {"init unloaded", "no plug-in unloaded"},
+      {"unload unloaded", "no plug-in unloaded"},
       {"frobnicate", "unknown command: frobnicate"},
       {"set-hex key 0", "usage: set-hex KEY HEX"},
   };
@@ -106,6 +107,9 @@ TEST(HoxHost, CallsEntryPointsOnTheNamedThreads) {
   ASSERT_TRUE(succeeded(stored));
   EXPECT_EQ(*stored, std::optional<std::string>(b));
   EXPECT_EQ(host->output().back(), "probe destroy on " + a + ", stored " + b);
+
+  ASSERT_TRUE(succeeded(host->unload("probe")));
+  EXPECT_FALSE(host->init("probe").ok()) << "an unloaded plug-in is no longer known";
 }
 
 TEST(HoxHost, ExportsTheHostFunctionsFromTheExecutable) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,8 +32,9 @@ class ClientWriter {
   using Clock = std::chrono::steady_clock;
 
   // The most that one piece of a write asks the pipe to take. Progress is
-  // noted per piece, so a client that reads slowly but steadily shows it
-  // long before the stall limit, however large the pending line.
+  // noted per piece, once the pipe has taken all of it, so a client that
+  // reads slowly but steadily shows it long before the stall limit, however
+  // large the pending line.
   static constexpr std::size_t write_piece = 4096;
 
   // The writer lock, taken: what is written through it comes after the
@@ -92,12 +94,20 @@ struct HubState {
 
 struct HubOptions {
   // How long a write to a client may make no progress before the hub gives
-  // the client up. A client that reads at all empties its pipe in far less;
-  // one that is stuck (suspended, hung, not reading) holds up only the
+  // the client up. Progress is a piece of the write (at most
+  // ClientWriter::write_piece, 4 KiB) that the pipe has taken whole, so a
+  // client that takes less than that within the limit, while a write to it
+  // waits, is given up too. One that reads steadily takes a piece in far
+  // less; one that is stuck (suspended, hung, not reading) holds up only the
   // writers to it, and only this long once.
   static constexpr std::chrono::milliseconds default_write_stall_limit{5000};
 
   std::chrono::milliseconds write_stall_limit = default_write_stall_limit;
+
+  // Called once, on the hub's task, when the first pipe instance has been
+  // made (clients can open the address from then on) or could not be (serve
+  // then ends with that failure).
+  std::function<void()> on_first_instance = nullptr;
 };
 
 // Serves the pipe named `address` ("\\.\pipe\..."), one listening instance

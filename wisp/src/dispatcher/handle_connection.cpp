@@ -138,11 +138,14 @@ asio::awaitable<void> forward_request(const Connection& c, Outbox& outbox, const
 }
 
 // Sends a reply to its target as received, or drops it when the target is
-// unknown or its write fails.
+// unknown or its write fails. A sender's last reply may lack its line end:
+// it gets one, or the next line for the target would be glued onto it.
 asio::awaitable<void> forward_reply(const Connection& c, Outbox& outbox, std::int32_t to_client,
                                     std::string line) {
   auto target = co_await find_writer(*c.clients, to_client);
-  if (target) co_await outbox.add(std::move(target), std::move(line));
+  if (!target) co_return;
+  if (!line.ends_with('\n')) line += '\n';
+  co_await outbox.add(std::move(target), std::move(line));
 }
 
 asio::awaitable<Result<void>> route(const Connection& c, Outbox& outbox, Message& message, std::string line) {

@@ -39,6 +39,7 @@ asio::awaitable<Result<void>> serve(std::string address, HubOptions options) {
   HubState state = HubState::create();
 
   auto listening = create_instance(executor, name, true);
+  if (options.on_first_instance) options.on_first_instance();
   if (!listening) co_return std::move(listening).error();
   const auto watch = std::make_shared<const StallWatch>(executor, state.clients, options.write_stall_limit);
   for (;;) {

@@ -1,6 +1,7 @@
 // The accept loop and the diagnostic lines of the hub.
 
 #include <algorithm>
+#include <atomic>
 #include <regex>
 #include <set>
 #include <mutex>
@@ -65,12 +66,16 @@ TEST(Serve, FailsOnANameInUseAndLeavesThatPipeAlone) {
   ASSERT_NE(existing, INVALID_HANDLE_VALUE) << wisp::last_os_error().text();
 
   wisp::Runtime runtime(1);
-  auto served = asio::co_spawn(runtime.executor(), wisp::dispatcher::serve(address), asio::use_future);
+  std::atomic<int> tried = 0;
+  wisp::dispatcher::HubOptions options;
+  options.on_first_instance = [&tried] { ++tried; };
+  auto served = asio::co_spawn(runtime.executor(), wisp::dispatcher::serve(address, options), asio::use_future);
   ASSERT_EQ(served.wait_for(testing_win32::default_deadline), std::future_status::ready);
   auto result = served.get();
   ASSERT_FALSE(result.ok());
   EXPECT_TRUE(result.error().os_code() == ERROR_ACCESS_DENIED || result.error().os_code() == ERROR_PIPE_BUSY)
       << result.error().report();
+  EXPECT_EQ(tried, 1) << "the failed first instance is told, as a made one is";
 
   // The existing pipe still listens, and takes a client.
   HANDLE client = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);

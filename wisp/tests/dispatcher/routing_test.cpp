@@ -154,17 +154,32 @@ TEST_F(HubTest, ReplyForUnknownClientIsDroppedAndTheSenderGoesOn) {
   expect_next(target, request(self_port(target), sender.id, 5));
 }
 
-TEST_F(HubTest, LastLineWithoutLineEndIsForwardedWithoutOne) {
+// A client's last reply may lack its line end. The target gets one with it,
+// so that the next line anybody sends it is a line of its own; the echo on
+// standard output stays the line as received.
+class UnterminatedReply : public HubTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(UnterminatedReply, GetsItsLineEndAndTheNextLineStaysApart) {
   auto target = connect();
   auto sender = connect();
-  std::string line = response(target.id, "p", 3);
-  line.pop_back();
-  ASSERT_TRUE(succeeded(sender->write(line)));
+  auto other = connect();
+  std::string line = GetParam();
+  line.replace(line.find("%d"), 2, std::to_string(target.id));
+  const std::string unterminated = line.substr(0, line.size() - 1);
+  ASSERT_TRUE(succeeded(sender->write(unterminated)));
   sender->close();
-  auto got = target->next_bytes(line.size());
-  ASSERT_TRUE(got);
-  EXPECT_EQ(*got, line);
+  expect_next(target, line);
+  ASSERT_TRUE(succeeded(other->write(request(self_port(target), 0, 4))));
+  expect_next(target, request(self_port(target), other.id, 4));
+  EXPECT_TRUE(capture_.wait_until(
+      [&](const std::string& text) { return text.find(unterminated + "\n") != std::string::npos; }));
+  EXPECT_EQ(capture_.text().find(line + "\n"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UnterminatedReply,
+    testing::Values(R"({"Response":{"to_client":%d,"port":"p","request_id":3,"result":null}})" "\n",
+                    R"({"ResponseError":{"to_client":%d,"port":"p","request_id":3,"message":"m"}})" "\n"));
 
 // A line the hub cannot take ends that client's connection only: its later
 // lines go nowhere, while replies still reach it and others go on.
