@@ -98,6 +98,19 @@ h.test('a script that connects and then destroys exits by itself; so does one wh
   await server.close();
 });
 
+h.test('destroy takes effect while more lines wait on the pipe; the script then exits by itself', async () => {
+  const server = await h.PipeServer.start();
+  const run = h.startNode('child.js', ['keep', server.address]);
+  const peer = await server.connection(0);
+  await peer.waitForText('keep ready\n');
+  // In one write, and not awaited: once the reader has stopped, nothing may
+  // take the rest. The pipe stays open.
+  peer.socket.write('stop\n' + 'waiting line\n'.repeat(100000));
+  await h.withDeadline(run.exited, 'the script to exit after destroy', 30000);
+  h.assertEqual(run.exitCode, 0, `exit code (output: ${run.output})`);
+  await server.close();
+});
+
 h.test('a script that keeps a reader stays alive and answers', async () => {
   const server = await h.PipeServer.start();
   const run = h.startNode('child.js', ['keep', server.address]);
