@@ -66,8 +66,9 @@ function ask(payload) {
   return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
 }
 
-// One at a time: lines of two sends that overlap may reach the pipe in
-// either order, and the card needs the track before its lyric.
+// One at a time: the widget answers each request in a task of its own, so
+// two requests in flight may reach the card in either order, and the card
+// needs the track before its lyric.
 async function feedTrack() {
   await ask({ action: 'update_settings', enabled: true, showMode: 'both', theme: 'light' });
   await ask({ action: 'update_track', ...TRACK });

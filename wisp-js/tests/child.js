@@ -1,6 +1,7 @@
 'use strict';
 // A script for the event-loop tests, run in a node.exe of its own:
 //   child.js destroy ADDRESS  connect, then destroy at once
+//   child.js large ADDRESS    connect, send a line of 4 MiB, then destroy at once
 //   child.js keep ADDRESS     connect and keep the reader: answers "ping" with
 //                             "pong", destroys on "stop"; on "closing" sends
 //                             "late" every 50 ms, for the other end to close
@@ -19,4 +20,5 @@ addon.connect(address, (line) => {
   }
 });
 addon.send(`${mode} ready\n`);
-if (mode === 'destroy') addon.destroy();
+if (mode === 'large') addon.send('z'.repeat(4 * 1024 * 1024) + '\n');
+if (mode === 'destroy' || mode === 'large') addon.destroy();

@@ -98,6 +98,33 @@ h.test('a script that connects and then destroys exits by itself; so does one wh
   await server.close();
 });
 
+h.test('destroy takes effect while more lines wait on the pipe; the script then exits by itself', async () => {
+  const server = await h.PipeServer.start();
+  const run = h.startNode('child.js', ['keep', server.address]);
+  const peer = await server.connection(0);
+  await peer.waitForText('keep ready\n');
+  // In one write, and not awaited: once the reader has stopped, nothing may
+  // take the rest. The pipe stays open.
+  peer.socket.write('stop\n' + 'waiting line\n'.repeat(100000));
+  await h.withDeadline(run.exited, 'the script to exit after destroy', 30000);
+  h.assertEqual(run.exitCode, 0, `exit code (output: ${run.output})`);
+  await server.close();
+});
+
+h.test('a message sent just before destroy is written whole before the script exits', async () => {
+  const server = await h.PipeServer.start();
+  const run = h.startNode('child.js', ['large', server.address]);
+  await h.withDeadline(run.exited, 'the script to exit', 30000);
+  h.assertEqual(run.exitCode, 0, `exit code (output: ${run.output})`);
+  const peer = await server.connection(0);
+  await peer.waitForClose();
+  const expected = 'large ready\n' + 'z'.repeat(4 * 1024 * 1024) + '\n';
+  h.assertEqual(peer.received.length, expected.length, 'bytes at the server');
+  h.assert(peer.text() === expected, 'the bytes are the messages, in order');
+  h.assert(!/wisp_js/.test(run.output), `nothing reported: ${run.output}`);
+  await server.close();
+});
+
 h.test('a script that keeps a reader stays alive and answers', async () => {
   const server = await h.PipeServer.start();
   const run = h.startNode('child.js', ['keep', server.address]);

@@ -57,10 +57,23 @@ h.test('send writes the text unchanged, adding no line end', async () => {
   const texts = ['no line end', '', 'nul \u0000 inside', '\u00e9\u20ac\ud83c\udfb5', ' and more\r\n', 'y'.repeat(100000) + '\n'];
   for (const text of texts) {
     addon.send(text);
-    // Sends that overlap may reach the pipe in either order: one at a time.
     await peer.waitForText(text.slice(-20), `send of ${text.length} characters`);
   }
   h.assertEqual(peer.received.equals(Buffer.from(texts.join(''), 'utf8')), true, 'bytes at the server');
+  addon.destroy();
+  await server.close();
+});
+
+h.test('sends reach the pipe in the order of the calls', async () => {
+  const { server, peer } = await connected();
+  const lines = Array.from({ length: 2000 }, (_, i) => `send ${i}\n`);
+  for (const line of lines) addon.send(line);
+  const expected = lines.join('');
+  await h.waitFor(() => peer.received.length >= expected.length, 'every send');
+  const received = peer.lines();
+  const misplaced = lines.filter((line, i) => received[i] !== line).length;
+  h.assertEqual(misplaced, 0, `lines out of place of ${lines.length}`);
+  h.assertEqual(peer.text() === expected, true, 'bytes at the server');
   addon.destroy();
   await server.close();
 });

@@ -1,5 +1,6 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
+#include <asio/strand.hpp>
 
 #include "pipe.hpp"
 #include "process_values.hpp"
@@ -16,7 +17,10 @@ wisp::Result<PipeWriteHalf> open_pipe(std::string_view address, CallbackRecord o
   // after it stops this reader. Replacing the sender ends the reader before.
   auto [sender, stop] = wisp::watch::channel(false);
   *SHUTDOWN().blocking_write() = StopSender{std::move(sender)};
-  asio::co_spawn(RUNTIME().executor(), read_lines(std::move(read_half), std::move(stop), std::move(on_line), std::move(channel)),
+  // On a strand: the reader races its two waits, which must never run at
+  // once on two worker threads.
+  asio::co_spawn(asio::make_strand(RUNTIME().executor()),
+                 read_lines(std::move(read_half), std::move(stop), std::move(on_line), std::move(channel)),
                  asio::detached);
   return std::move(write_half);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The addon's work on the hub's pipe: opening it for `connect`, the reader
-// that hands every received line to JavaScript, and the send task.
+// that hands every received line to JavaScript, and the task that writes
+// what `send` queued.
 
 #include <memory>
 #include <string>
@@ -37,7 +38,9 @@ asio::awaitable<void> read_lines(PipeReadHalf read_half, wisp::watch::Receiver<b
 // Calls `onLine` with one line. JavaScript thread.
 void deliver_line(napi_env env, const std::string& line, const napi::Reference& on_line);
 
-// Writes `message` unchanged over the current connection, if there is one.
-asio::awaitable<void> write_message(std::string message);
+// Writes the queued messages unchanged, one write each in queue order, over
+// the connection current at each write, if there is one; ends once the
+// queue is empty.
+asio::awaitable<void> write_messages();
 
 }  // namespace wisp_js

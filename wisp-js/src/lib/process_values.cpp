@@ -17,4 +17,9 @@ wisp::RwLock<std::optional<PipeWriteHalf>>& WRITER() {
   return *writer;
 }
 
+Outbox& OUTBOX() {
+  static auto* outbox = new Outbox();
+  return *outbox;
+}
+
 }  // namespace wisp_js

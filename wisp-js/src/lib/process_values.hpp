@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "outbox.hpp"
 #include "pipe.hpp"
 #include "wisp/sync/runtime.hpp"
 #include "wisp/sync/rw_lock.hpp"
@@ -23,5 +24,7 @@ wisp::Runtime& RUNTIME();
 wisp::RwLock<std::optional<StopSender>>& SHUTDOWN();
 // The write half of the connection that `connect` opened last.
 wisp::RwLock<std::optional<PipeWriteHalf>>& WRITER();
+// The messages that `send` accepted, not written yet.
+Outbox& OUTBOX();
 
 }  // namespace wisp_js

@@ -14,10 +14,14 @@ asio::awaitable<void> read_lines(PipeReadHalf read_half, wisp::watch::Receiver<b
                                  napi::DeliveryChannel::Handle channel) {
   wisp::LineReader reader(read_half);
   for (;;) {
+    // Looked at before every wait, so a stop that came while a line was
+    // being taken still ends the reader once that line is handed on.
+    if (stop.has_changed()) co_return;
     // The first of the next line and the stop signal; the other wait is
-    // cancelled (a line cut short that way is never needed again). Named
+    // cancelled (a line cut short that way is never needed again). The
+    // stop wait marks nothing seen, so losing the race loses no stop. Named
     // first: GCC 12 mishandles temporaries inside a co_await.
-    auto first = reader.next() || stop.changed();
+    auto first = reader.next() || stop.until_changed();
     auto event = co_await std::move(first);
     if (event.index() == 1) co_return;
     auto& line = std::get<0>(event);

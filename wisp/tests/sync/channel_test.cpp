@@ -187,6 +187,24 @@ TEST(Watch, FirstOfALongWaitAndTheSignal) {
   EXPECT_EQ(result.get(), 1);
 }
 
+// Both sides of `a || b` ready at once and the other side wins: a wait
+// that marks nothing seen leaves the change for the next look.
+TEST(Watch, WaitThatLosesARaceLeavesTheChange) {
+  auto [tx, rx] = wisp::watch::channel(false);
+  EXPECT_FALSE(rx.has_changed());
+  tx.send(true);
+  EXPECT_TRUE(rx.has_changed());
+  auto winner = run([&rx]() -> asio::awaitable<std::size_t> {
+    auto at_once = []() -> asio::awaitable<void> { co_return; };
+    auto first = co_await (at_once() || rx.until_changed());
+    co_return first.index();
+  }());
+  EXPECT_EQ(winner, 0u);
+  EXPECT_TRUE(rx.has_changed());
+  EXPECT_TRUE(run(rx.changed()));
+  EXPECT_FALSE(rx.has_changed());
+}
+
 TEST(Runtime, BlockOnRunsATaskToCompletion) {
   wisp::Runtime rt;
   EXPECT_GE(rt.workers(), 1u);

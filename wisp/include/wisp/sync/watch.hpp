@@ -108,40 +108,54 @@ class Receiver {
     return state_->value;
   }
 
+  // Whether changed() would complete at once: a value not yet seen, or the
+  // sender gone. Marks nothing seen.
+  bool has_changed() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->ready(seen_);
+  }
+
   // True once a value has been sent that this receiver has not yet seen
   // (it is then marked seen); false when the sender is gone with nothing
   // new, and when the wait is cancelled.
   asio::awaitable<bool> changed() {
-    auto state = state_;
     for (;;) {
       if (auto done = check()) co_return *done;
-      std::error_code ec;
-      const std::uint64_t seen = seen_;
-      // Named first: GCC 12 mishandles temporaries inside a co_await.
-      auto wait = sync_detail::async_wait(
-          [state, seen](std::shared_ptr<sync_detail::Waiter> w) {
-            {
-              std::lock_guard lock(state->mutex);
-              if (!state->ready(seen)) {
-                state->waiters.push_back(std::move(w));
-                return;
-              }
-            }
-            w->wake({});
-          },
-          [state](const std::shared_ptr<sync_detail::Waiter>& w) {
-            {
-              std::lock_guard lock(state->mutex);
-              auto it = std::find(state->waiters.begin(), state->waiters.end(), w);
-              if (it == state->waiters.end()) return;
-              state->waiters.erase(it);
-            }
-            w->wake(asio::error::operation_aborted);
-          },
-          asio::redirect_error(asio::use_awaitable, ec));
-      co_await std::move(wait);
-      if (ec) co_return false;
+      if (!co_await until_changed()) co_return false;
     }
+  }
+
+  // Waits until has_changed() is true and marks nothing seen, so a wait
+  // that loses a race inside `a || b` after it was woken leaves the change
+  // for the next look. False when the wait is cancelled.
+  asio::awaitable<bool> until_changed() {
+    auto state = state_;
+    std::error_code ec;
+    const std::uint64_t seen = seen_;
+    // Named first: GCC 12 mishandles temporaries inside a co_await.
+    auto wait = sync_detail::async_wait(
+        [state, seen](std::shared_ptr<sync_detail::Waiter> w) {
+          {
+            std::lock_guard lock(state->mutex);
+            if (!state->ready(seen)) {
+              state->waiters.push_back(std::move(w));
+              return;
+            }
+          }
+          w->wake({});
+        },
+        [state](const std::shared_ptr<sync_detail::Waiter>& w) {
+          {
+            std::lock_guard lock(state->mutex);
+            auto it = std::find(state->waiters.begin(), state->waiters.end(), w);
+            if (it == state->waiters.end()) return;
+            state->waiters.erase(it);
+          }
+          w->wake(asio::error::operation_aborted);
+        },
+        asio::redirect_error(asio::use_awaitable, ec));
+    co_await std::move(wait);
+    co_return !ec;
   }
 
   // For plain threads: changed(), blocking.
