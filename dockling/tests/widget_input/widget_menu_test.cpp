@@ -1,7 +1,8 @@
 // The docked widget with real input: the mouse hook feeds the card in the
 // wrapper stand-in's view, a right click on the card opens the context menu,
 // and its choices reach the host application's port through the hub. Where
-// another window covers the widget, the clicks there are that window's.
+// the widget is not what the user sees (covered, or hidden for want of a
+// place in the taskbar) it takes no click.
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,25 @@ bool menu_ended() { return !visible_menu_window() && menu_owners() == 0; }
 // The card logs every press that reaches it, whichever the button.
 constexpr const char* card_pressed = "console container mouse down";
 
+// Whether a window of the process can be seen: the widget window, wherever
+// it is, or any top-level window.
+bool shows_a_window(DWORD process, HWND widget) {
+  struct Search {
+    DWORD process;
+    bool found;
+  } search{process, IsWindowVisible(widget) != FALSE};
+  EnumWindows(
+      [](HWND window, LPARAM at) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(at);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == s.process && IsWindowVisible(window)) s.found = true;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 // A topmost window of this thread over a rectangle of the screen, as a
 // full-screen program over the taskbar; the button messages it receives.
 class Cover {
@@ -95,6 +115,12 @@ class DockedWidget : public ::testing::Test {
 
   // The widget on a hub, enabled and docked, showing both parts.
   void start_on_hub() {
+    ASSERT_NO_FATAL_FAILURE(start_enabled_on_hub());
+    wait_docked();
+  }
+
+  // The widget on a hub, enabled, showing both parts, wherever it stands.
+  void start_enabled_on_hub() {
     hub_ = std::make_unique<HostedHub>();
     hub_->wait_listening();
     host_side_ = std::make_unique<BusPeer>(hub_->address());
@@ -102,7 +128,6 @@ class DockedWidget : public ::testing::Test {
     hub_->wait_listening();
     widget_ = std::make_unique<WidgetProcess>(std::vector<std::string>{hub_->address()});
     ASSERT_TRUE(answered(settings("both")));
-    wait_docked();
   }
 
   // The widget alone: enabled from the start, it docks by itself.
@@ -291,6 +316,41 @@ TEST_F(DockedWidget, AWindowOverTheCardKeepsItsClicks) {
   press(WM_LBUTTONDOWN, WM_LBUTTONUP, in_card(play_x));
   EXPECT_GE(widget_->wait_for_log(card_pressed, from), 0);
   EXPECT_TRUE(host_side_->take(card_request("LyricWidgetMain", R"({"action":"toggle_play"})")));
+}
+
+// At the left edge no taskbar child lies right of the band: the docking pass
+// finds no place, and the widget is neither moved nor reparented there.
+TEST_F(DockedWidget, WithoutAPlaceInTheTaskbarTheWidgetStaysHiddenAndTakesNoClick) {
+  taskbar_.command("edge left");
+  taskbar_.command("height 62");
+  ASSERT_NO_FATAL_FAILURE(start_enabled_on_hub());
+  DWORD process = 0;
+  GetWindowThreadProcessId(widget_->widget(), &process);
+  // Once the settings have been applied (the card sized to the taskbar's
+  // height) and the docking passes since have had their say.
+  RECT lies{};
+  EXPECT_TRUE(wait_until([&] {
+    auto lines = widget_->output_lines();
+    auto last = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
+      return line.rfind("set visible ", 0) == 0;
+    });
+    GetWindowRect(widget_->view(), &lies);
+    RECT tray = taskbar_.rect();
+    return last != lines.rend() && *last == "set visible false" && !shows_a_window(process, widget_->widget()) &&
+           lies.bottom - lies.top == tray.bottom - tray.top;
+  })) << widget_->output();
+  POINT off_the_taskbar{std::max(lies.left, taskbar_.rect().right) + 100, (lies.top + lies.bottom) / 2};
+  ASSERT_TRUE(PtInRect(&lies, off_the_taskbar))
+      << lies.left << "," << lies.top << " " << lies.right << "," << lies.bottom;
+  std::size_t from = widget_->log().size();
+  press(WM_RBUTTONDOWN, WM_RBUTTONUP, off_the_taskbar);
+  EXPECT_EQ(card_presses_since(from), 0u);
+  EXPECT_EQ(lines_containing("show context menu"), 0u);
+  EXPECT_FALSE(shows_a_window(process, widget_->widget()));
+
+  // Back at the bottom, a later pass places it and shows it.
+  taskbar_.command("reset");
+  wait_docked();
 }
 
 TEST_F(DockedWidget, WithoutAHubAChoicePrintsCallbackAndSendsNothing) {
