@@ -2,7 +2,7 @@
 // wrapper stand-in's view, a right click on the card opens the context menu,
 // and its choices reach the host application's port through the hub. Where
 // the widget is not what the user sees (covered, or hidden for want of a
-// place in the taskbar) it takes no click.
+// place in the taskbar) it takes no click, and its menu goes as it hides.
 
 #include <gtest/gtest.h>
 
@@ -316,6 +316,15 @@ TEST_F(DockedWidget, AWindowOverTheCardKeepsItsClicks) {
   press(WM_LBUTTONDOWN, WM_LBUTTONUP, in_card(play_x));
   EXPECT_GE(widget_->wait_for_log(card_pressed, from), 0);
   EXPECT_TRUE(host_side_->take(card_request("LyricWidgetMain", R"({"action":"toggle_play"})")));
+}
+
+TEST_F(DockedWidget, HidingTheWidgetEndsItsOpenMenuWithoutAChoice) {
+  ASSERT_NO_FATAL_FAILURE(start_on_hub());
+  ASSERT_NE(open_menu_at(in_card(lyric_x)), nullptr) << widget_->output();
+  ASSERT_TRUE(answered(R"({"action":"update_settings","enabled":false,"showMode":"both","theme":"light"})"));
+  EXPECT_TRUE(wait_until(menu_ended));
+  EXPECT_FALSE(IsWindowVisible(widget_->widget()));
+  EXPECT_EQ(lines_containing("callback"), 0u);
 }
 
 // At the left edge no taskbar child lies right of the band: the docking pass
