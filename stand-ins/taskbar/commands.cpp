@@ -22,6 +22,13 @@ bool apply_command(Shape& shape, std::string_view command) {
   std::istringstream in{std::string(command)};
   std::string verb;
   in >> verb;
+  if (verb == "edge") {
+    std::string edge;
+    in >> edge;
+    if (edge != "bottom" && edge != "left") return false;
+    shape.edge = edge == "left" ? Edge::left : Edge::bottom;
+    return true;
+  }
   if (verb == "height") return static_cast<bool>(in >> shape.height);
   if (verb == "buttons") return static_cast<bool>(in >> shape.buttons);
   if (verb == "band") return read_switch(in, shape.band);

@@ -3,12 +3,15 @@
 // tests at run time (WM_COPYDATA to "Shell_TrayWnd" with dwData `command_tag`,
 // the command as UTF-8 text; the message returns 1 once the change is made).
 //
-//   height N                        the taskbar's height in pixels
+//   edge bottom|left                the screen edge the taskbar stands on
+//   height N                        the taskbar's height in pixels (its width
+//                                   at the left edge)
 //   buttons N                       the number of task buttons
 //   band on|off                     the band container with everything in it
 //   task-list on|off                the task switcher and task list in the band
 //   notify on|off                   the notification area right of the band
-//   child CLASS LEFT WIDTH          a further child of the taskbar
+//   child CLASS LEFT WIDTH          a further child of the taskbar (LEFT and
+//                                   WIDTH run downwards at the left edge)
 //   reset                           back to the shape at start without commands
 
 #include <string_view>

@@ -43,24 +43,36 @@ HWND build(const Shape& shape) {
 void apply(HWND tray, const Shape& shape) {
   for (HWND old : own_children()) DestroyWindow(old);
   own_children().clear();
-  int width = GetSystemMetrics(SM_CXSCREEN);
-  int height = shape.height;
-  int notify_left = width - notify_width;
-  SetWindowPos(tray, HWND_TOPMOST, 0, GetSystemMetrics(SM_CYSCREEN) - height, width, height, SWP_NOACTIVATE);
+  bool left = shape.edge == Edge::left;
+  int length = GetSystemMetrics(left ? SM_CYSCREEN : SM_CXSCREEN);
+  int across = shape.height;
+  // A span along the taskbar, across all of it, as a rectangle of the window.
+  auto along = [&](HWND parent, const wchar_t* class_name, int from, int size) {
+    return left ? child(class_name, parent, 0, from, across, size) : child(class_name, parent, from, 0, size, across);
+  };
+  int notify_from = length - notify_width;
+  if (left)
+    SetWindowPos(tray, HWND_TOPMOST, 0, 0, across, length, SWP_NOACTIVATE);
+  else
+    SetWindowPos(tray, HWND_TOPMOST, 0, GetSystemMetrics(SM_CYSCREEN) - across, length, across, SWP_NOACTIVATE);
   if (shape.band) {
-    int band_width = notify_left - band_left;
-    HWND band = child(L"ReBarWindow32", tray, band_left, 0, band_width, height);
+    int band_length = notify_from - band_left;
+    HWND band = along(tray, L"ReBarWindow32", band_left, band_length);
     own_children().push_back(band);
     if (shape.task_list) {
-      HWND task_switcher = child(L"MSTaskSwWClass", band, 0, 0, band_width, height);
-      HWND task_list = child(L"MSTaskListWClass", task_switcher, 0, 0, band_width, height);
-      for (int i = 0; i < shape.buttons; ++i)
-        child(L"TaskButton", task_list, i * button_width + 2, 2, button_width - 4, height - 4);
+      HWND task_switcher = along(band, L"MSTaskSwWClass", 0, band_length);
+      HWND task_list = along(task_switcher, L"MSTaskListWClass", 0, band_length);
+      for (int i = 0; i < shape.buttons; ++i) {
+        if (left)
+          child(L"TaskButton", task_list, 2, i * button_width + 2, across - 4, button_width - 4);
+        else
+          child(L"TaskButton", task_list, i * button_width + 2, 2, button_width - 4, across - 4);
+      }
     }
   }
-  if (shape.notify) own_children().push_back(child(L"TrayNotifyWnd", tray, notify_left, 0, notify_width, height));
+  if (shape.notify) own_children().push_back(along(tray, L"TrayNotifyWnd", notify_from, notify_width));
   for (const ExtraChild& extra : shape.extra_children)
-    own_children().push_back(child(extra.class_name.c_str(), tray, extra.left, 0, extra.width, height));
+    own_children().push_back(along(tray, extra.class_name.c_str(), extra.left, extra.width));
 }
 
 }  // namespace taskbar

@@ -1,6 +1,7 @@
-// The stand-in taskbar: "Shell_TrayWnd" at the bottom of the screen holding
-// "ReBarWindow32" -> "MSTaskSwWClass" -> "MSTaskListWClass" -> task buttons,
-// and the notification area right of the band.
+// The stand-in taskbar: "Shell_TrayWnd" at the bottom of the screen (or at
+// its left edge) holding "ReBarWindow32" -> "MSTaskSwWClass" ->
+// "MSTaskListWClass" -> task buttons, and the notification area after the
+// band.
 //
 // Usage: taskbar.exe [COMMAND]...   each argument one command of commands.hpp,
 // for instance "height 48"
@@ -30,8 +31,11 @@ LRESULT CALLBACK tray_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
     auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
     if (data->dwData != taskbar::command_tag) return 0;
     std::string_view command(static_cast<const char*>(data->lpData), data->cbData);
+    taskbar::Shape before = shape();
     if (!taskbar::apply_command(shape(), command)) return 0;
-    taskbar::apply(hwnd, shape());
+    // A command that changes nothing (a reset of an unchanged taskbar)
+    // leaves the windows as they are, so a widget docked there stays put.
+    if (!(shape() == before)) taskbar::apply(hwnd, shape());
     return 1;
   }
   if (message == WM_CLOSE) {

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 
 #include "attach/attach.hpp"
@@ -27,6 +28,25 @@ bool update_taskbar_height() {
   return true;
 }
 
+// Places the widget left of the first child right of the band and tells
+// whether the task buttons reach under it (1) or not (0); nothing when the
+// taskbar offers no place or the task buttons cannot be found.
+std::optional<std::int8_t> place_widget(const windowing::Window& window, HWND taskbar) {
+  auto place = find_dock_place(taskbar_children(taskbar, window.hwnd()));
+  if (!place) return std::nullopt;
+  auto outer = window.outer_rect();
+  if (!outer) return std::nullopt;
+  std::int32_t x = place->limit - (outer->right - outer->left);
+
+  auto buttons_right = task_buttons_right(place->band);
+  if (!buttons_right) return std::nullopt;
+
+  outer = window.outer_rect();
+  if (!outer) return std::nullopt;
+  if (outer->left != x) window.set_outer_position({x, 0});
+  return *buttons_right > x ? 1 : 0;
+}
+
 }  // namespace
 
 void attach_to_taskbar(const std::shared_ptr<windowing::Window>& window, const EventProxy& proxy) {
@@ -35,20 +55,10 @@ void attach_to_taskbar(const std::shared_ptr<windowing::Window>& window, const E
   if (window_rect(widget).top != window_rect(taskbar).top) SetParent(widget, taskbar);
   bool height_changed = update_taskbar_height();
 
-  auto place = find_dock_place(taskbar_children(taskbar, widget));
-  if (!place) return;
-  auto outer = window->outer_rect();
-  if (!outer) return;
-  std::int32_t x = place->limit - (outer->right - outer->left);
-
-  auto buttons_right = task_buttons_right(place->band);
-  if (!buttons_right) return;
-
-  outer = window->outer_rect();
-  if (!outer) return;
-  if (outer->left != x) window->set_outer_position({x, 0});
-
-  std::int8_t overlapping = *buttons_right > x ? 1 : 0;
+  // A widget that was not placed stays out of sight, as one that the task
+  // buttons reach under does, until a pass places it again: shown, it would
+  // stand wherever it was and take the clicks there.
+  std::int8_t overlapping = place_widget(*window, taskbar).value_or(1);
   if (overlapping != OVERLAPPING().load()) {
     OVERLAPPING().store(overlapping);
     (void)proxy.send_event(ApplySettings{});

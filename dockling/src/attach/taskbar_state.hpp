@@ -10,7 +10,9 @@ namespace dockling {
 // without a taskbar).
 std::atomic<std::int32_t>& TASKBAR_HEIGHT();
 
-// Whether the task buttons reach under the widget: -1 not yet known, 0 no, 1 yes.
+// Whether the task buttons reach under the widget: -1 not yet known, 0 no, 1
+// yes; 1 also while the last docking pass found no place for the widget.
+// While it is 1 the widget is hidden and the mouse hook stands still.
 std::atomic<std::int8_t>& OVERLAPPING();
 
 }  // namespace dockling

@@ -4,6 +4,7 @@
 
 #include "attach/attach.hpp"
 #include "attach/taskbar_state.hpp"
+#include "context_menu/menu_thread.hpp"
 #include "main/event_handler.hpp"
 #include "main/settings.hpp"
 #include "theme/theme.hpp"
@@ -44,6 +45,9 @@ void apply_settings(EventHandlerState& state) {
     state.view.on_enter_foreground();
   } else {
     ShowWindow(state.widget_hwnd, SW_HIDE);
+    // The hook, which ends a menu that the user leaves, stands still while
+    // the widget is hidden: an open menu would stay on the screen.
+    close_context_menu(true);
   }
 
   auto show_mode = SHOW_MODE().blocking_read();

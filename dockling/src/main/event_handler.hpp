@@ -30,8 +30,9 @@ struct EventHandlerState {
 
 void handle_event(EventHandlerState& state, windowing::Event<UserEvent> event, windowing::ControlFlow& flow);
 
-// Shows or hides the widget, sizes it to the taskbar, tells the card the show
-// mode, height and theme, and docks.
+// Shows or hides the widget (ending an open context menu as it hides), sizes
+// it to the taskbar, tells the card the show mode, height and theme, and
+// docks.
 void apply_settings(EventHandlerState& state);
 
 // The card's height in logical units for a taskbar `height` pixels tall:

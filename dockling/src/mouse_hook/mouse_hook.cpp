@@ -15,6 +15,15 @@ bool hook_acts() { return ENABLED().load() && OVERLAPPING().load() <= 0; }
 // Right and bottom edges are outside.
 bool inside(const RECT& r, POINT p) { return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom; }
 
+// Whether the widget is what the user sees at the point: the window there
+// lies in the same top-level window as the view (the taskbar that hosts the
+// widget, or the widget itself while it is not docked). A window over the
+// widget, or the menu, keeps its own input.
+bool widget_at(HWND view, POINT p) {
+  HWND there = WindowFromPoint(p);
+  return there && GetAncestor(there, GA_ROOT) == GetAncestor(view, GA_ROOT);
+}
+
 // The point relative to the rectangle's top-left corner, in the low and high
 // 16 bits.
 LPARAM relative(const RECT& r, POINT p) {
@@ -72,7 +81,7 @@ LRESULT CALLBACK mouse_hook_proc(int code, WPARAM wparam, LPARAM lparam) {
   if (wparam == WM_LBUTTONDOWN) close_context_menu(false);
   if (wparam == WM_RBUTTONDOWN) close_context_menu(true);
 
-  if (!inside(rect, point)) {
+  if (!inside(rect, point) || !widget_at(view, point)) {
     notify_leave(view);
     return CallNextHookEx(nullptr, code, wparam, lparam);
   }

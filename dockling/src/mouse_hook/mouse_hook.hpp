@@ -3,6 +3,7 @@
 // while the widget sits in the taskbar, keeps right clicks inside it away
 // from the taskbar, and closes the context menu on button presses; and the
 // view's subclass procedure, which lets only the hook's leave notices through.
+// Input counts as over the view only where no other window covers it.
 
 #include <optional>
 

@@ -174,24 +174,35 @@ struct StillCase {
 
 class DockingStill : public Docking, public ::testing::WithParamInterface<StillCase> {};
 
-// The pass ends before moving anything or deciding the overlap.
-TEST_P(DockingStill, NothingMovesAndNothingIsPosted) {
+// The pass ends before moving anything, and the widget is kept out of sight
+// (as when task buttons reach under it) until a pass places it again.
+TEST_P(DockingStill, NothingMovesAndTheWidgetIsKeptOutOfSight) {
   pass();
   widget_->set_outer_position({100, 0});
   taskbar_->command(GetParam().command);
   taskbar_->command("height 44");
+  RECT tray = taskbar_->rect();
   Pass still = pass();
   EXPECT_EQ(widget_rect().left, 100) << GetParam().why;
-  EXPECT_EQ(OVERLAPPING().load(), 0) << GetParam().why;
-  EXPECT_EQ(still.posts, Posts{}) << GetParam().why;
+  EXPECT_EQ(OVERLAPPING().load(), 1) << GetParam().why;
+  EXPECT_EQ(still.posts, Posts{"ApplySettings"}) << GetParam().why;
   // The height is stored all the same, once.
-  EXPECT_EQ(still.printed, "taskbar_height changed: 44\n");
-  EXPECT_EQ(pass().printed, "");
+  EXPECT_EQ(still.printed, "taskbar_height changed: " + std::to_string(tray.bottom - tray.top) + "\n");
+  Pass again = pass();
+  EXPECT_EQ(again.printed, "");
+  EXPECT_EQ(again.posts, Posts{}) << GetParam().why;
+
+  taskbar_->command("reset");
+  Pass placed = pass();
+  EXPECT_EQ(widget_rect().left, 780) << GetParam().why;
+  EXPECT_EQ(OVERLAPPING().load(), 0) << GetParam().why;
+  EXPECT_EQ(placed.posts, Posts{"ApplySettings"}) << GetParam().why;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DockingStill,
                          ::testing::Values(StillCase{"band off", "no band container"},
                                            StillCase{"notify off", "no child right of the band"},
+                                           StillCase{"edge left", "at the left edge, no child right of the band"},
                                            StillCase{"task-list off", "UI Automation finds no task list"}));
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The docked widget with real input: the mouse hook feeds the card in the
 // wrapper stand-in's view, a right click on the card opens the context menu,
-// and its choices reach the host application's port through the hub.
+// and its choices reach the host application's port through the hub. Where
+// the widget is not what the user sees (covered, or hidden for want of a
+// place in the taskbar) it takes no click, and its menu goes as it hides.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "support/bus_peer.hpp"
 #include "support/hosted_hub.hpp"
@@ -14,6 +18,7 @@
 #include "support/send_input.hpp"
 #include "support/stand_in_taskbar.hpp"
 #include "support/widget_process.hpp"
+#include "win32/message_pump.hpp"
 #include "win32/wait.hpp"
 
 namespace dockling {
@@ -51,12 +56,71 @@ bool is_menu_request(const wisp::Message& message) {
 
 bool menu_ended() { return !visible_menu_window() && menu_owners() == 0; }
 
+// The card logs every press that reaches it, whichever the button.
+constexpr const char* card_pressed = "console container mouse down";
+
+// Whether a window of the process can be seen: the widget window, wherever
+// it is, or any top-level window.
+bool shows_a_window(DWORD process, HWND widget) {
+  struct Search {
+    DWORD process;
+    bool found;
+  } search{process, IsWindowVisible(widget) != FALSE};
+  EnumWindows(
+      [](HWND window, LPARAM at) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(at);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == s.process && IsWindowVisible(window)) s.found = true;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A topmost window of this thread over a rectangle of the screen, as a
+// full-screen program over the taskbar; the button messages it receives.
+class Cover {
+ public:
+  explicit Cover(const RECT& over) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"CoverOverTheWidget";
+    RegisterClassW(&wc);
+    window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE,
+                              over.left - 10, over.top - 10, over.right - over.left + 20, over.bottom - over.top + 20,
+                              nullptr, nullptr, wc.hInstance, nullptr);
+    buttons().clear();
+  }
+  ~Cover() { DestroyWindow(window_); }
+
+  static std::vector<UINT>& buttons() {
+    static std::vector<UINT> received;
+    return received;
+  }
+
+ private:
+  static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) buttons().push_back(message);
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+
+  HWND window_ = nullptr;
+};
+
 class DockedWidget : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { layout_ = context_menu_layout(); }
 
   // The widget on a hub, enabled and docked, showing both parts.
   void start_on_hub() {
+    ASSERT_NO_FATAL_FAILURE(start_enabled_on_hub());
+    wait_docked();
+  }
+
+  // The widget on a hub, enabled, showing both parts, wherever it stands.
+  void start_enabled_on_hub() {
     hub_ = std::make_unique<HostedHub>();
     hub_->wait_listening();
     host_side_ = std::make_unique<BusPeer>(hub_->address());
@@ -64,7 +128,6 @@ class DockedWidget : public ::testing::Test {
     hub_->wait_listening();
     widget_ = std::make_unique<WidgetProcess>(std::vector<std::string>{hub_->address()});
     ASSERT_TRUE(answered(settings("both")));
-    wait_docked();
   }
 
   // The widget alone: enabled from the start, it docks by itself.
@@ -112,6 +175,15 @@ class DockedWidget : public ::testing::Test {
   std::size_t lines_containing(const std::string& text) const {
     auto lines = widget_->output_lines();
     return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), text));
+  }
+
+  // Presses that reached the card since the wrapper's log had `from` lines.
+  // The hook has handled an input before SendInput returns, and the card
+  // logs a press as the hook hands it over.
+  std::size_t card_presses_since(std::size_t from) const {
+    auto log = widget_->log();
+    auto start = log.begin() + static_cast<std::ptrdiff_t>(from);
+    return static_cast<std::size_t>(std::count(start, log.end(), card_pressed));
   }
 
   StandInTaskbar taskbar_;
@@ -222,6 +294,72 @@ TEST_F(DockedWidget, AfterManyMenusTheWidgetStillAnswers) {
   // Settings are written under the lock that the menus read under.
   EXPECT_TRUE(answered(settings("control")));
   EXPECT_TRUE(wait_until([&] { return client_size(widget_->widget()).cx == 112; }));
+}
+
+TEST_F(DockedWidget, AWindowOverTheCardKeepsItsClicks) {
+  ASSERT_NO_FATAL_FAILURE(start_on_hub());
+  ASSERT_TRUE(answered(R"({"action":"update_state","mutate":{"canPlay":true}})"));
+  ASSERT_GE(widget_->wait_for_log("rs_tamsel_view_send_global_event host_message [{\"action\":\"update_state\""), 0);
+  {
+    Cover cover(view_);
+    std::size_t from = widget_->log().size();
+    press(WM_RBUTTONDOWN, WM_RBUTTONUP, in_card(lyric_x));
+    press(WM_LBUTTONDOWN, WM_LBUTTONUP, in_card(play_x));
+    std::vector<UINT> all{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP};
+    EXPECT_TRUE(testing_win32::pump_until([&] { return Cover::buttons() == all; }))
+        << "the window over the card got " << Cover::buttons().size() << " of its 4 button messages";
+    EXPECT_EQ(card_presses_since(from), 0u);
+    EXPECT_EQ(lines_containing("show context menu"), 0u);
+  }
+  // Uncovered, the same click reaches the card.
+  std::size_t from = widget_->log().size();
+  press(WM_LBUTTONDOWN, WM_LBUTTONUP, in_card(play_x));
+  EXPECT_GE(widget_->wait_for_log(card_pressed, from), 0);
+  EXPECT_TRUE(host_side_->take(card_request("LyricWidgetMain", R"({"action":"toggle_play"})")));
+}
+
+TEST_F(DockedWidget, HidingTheWidgetEndsItsOpenMenuWithoutAChoice) {
+  ASSERT_NO_FATAL_FAILURE(start_on_hub());
+  ASSERT_NE(open_menu_at(in_card(lyric_x)), nullptr) << widget_->output();
+  ASSERT_TRUE(answered(R"({"action":"update_settings","enabled":false,"showMode":"both","theme":"light"})"));
+  EXPECT_TRUE(wait_until(menu_ended));
+  EXPECT_FALSE(IsWindowVisible(widget_->widget()));
+  EXPECT_EQ(lines_containing("callback"), 0u);
+}
+
+// At the left edge no taskbar child lies right of the band: the docking pass
+// finds no place, and the widget is neither moved nor reparented there.
+TEST_F(DockedWidget, WithoutAPlaceInTheTaskbarTheWidgetStaysHiddenAndTakesNoClick) {
+  taskbar_.command("edge left");
+  taskbar_.command("height 62");
+  ASSERT_NO_FATAL_FAILURE(start_enabled_on_hub());
+  DWORD process = 0;
+  GetWindowThreadProcessId(widget_->widget(), &process);
+  // Once the settings have been applied (the card sized to the taskbar's
+  // height) and the docking passes since have had their say.
+  RECT lies{};
+  EXPECT_TRUE(wait_until([&] {
+    auto lines = widget_->output_lines();
+    auto last = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
+      return line.rfind("set visible ", 0) == 0;
+    });
+    GetWindowRect(widget_->view(), &lies);
+    RECT tray = taskbar_.rect();
+    return last != lines.rend() && *last == "set visible false" && !shows_a_window(process, widget_->widget()) &&
+           lies.bottom - lies.top == tray.bottom - tray.top;
+  })) << widget_->output();
+  POINT off_the_taskbar{std::max(lies.left, taskbar_.rect().right) + 100, (lies.top + lies.bottom) / 2};
+  ASSERT_TRUE(PtInRect(&lies, off_the_taskbar))
+      << lies.left << "," << lies.top << " " << lies.right << "," << lies.bottom;
+  std::size_t from = widget_->log().size();
+  press(WM_RBUTTONDOWN, WM_RBUTTONUP, off_the_taskbar);
+  EXPECT_EQ(card_presses_since(from), 0u);
+  EXPECT_EQ(lines_containing("show context menu"), 0u);
+  EXPECT_FALSE(shows_a_window(process, widget_->widget()));
+
+  // Back at the bottom, a later pass places it and shows it.
+  taskbar_.command("reset");
+  wait_docked();
 }
 
 TEST_F(DockedWidget, WithoutAHubAChoicePrintsCallbackAndSendsNothing) {
