@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "win32/exports.hpp"
@@ -142,11 +140,10 @@ TEST(Plugin, HostThatUnloadsThePluginLivesOn) {
   const std::string address = init_and_read_address(*host);
   ASSERT_TRUE(succeeded(host->destroy("hub")));
   ASSERT_TRUE(succeeded(host->unload("hub")));
-  // Not a wait for anything: the time in which the plug-in's threads wake
-  // (its stall watch several times a second), in unloaded code if it were.
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  ASSERT_TRUE(succeeded(host->get("wisp_addr"))) << "the host answers";
+  // A round trip wakes the plug-in's threads, which would return into
+  // unloaded code if it were.
   expect_round_trip(address, "after");
+  ASSERT_TRUE(succeeded(host->get("wisp_addr"))) << "the host answers";
   auto code = host->stop();
   ASSERT_TRUE(succeeded(code));
   EXPECT_EQ(*code, 0u);
