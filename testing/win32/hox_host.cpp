@@ -15,15 +15,18 @@ constexpr std::string_view reply_error = "hoxhost: error";
 constexpr std::string_view reply_entry = "hoxhost: entry ";
 
 // Hands every line read from `pipe` to `take`, without "\n" or "\r\n", until
-// the last writer closes it.
+// the last writer closes it. The host's output carries the hub's echo of
+// every line, a 64 MiB one in the soak test; read in small pieces it took
+// long enough under load that the hub, whose echo waits for this reader,
+// held up routing past the test's deadlines.
 void read_lines(HANDLE pipe, const std::function<void(std::string)>& take) {
   std::string pending;
-  char buffer[4096];
+  std::vector<char> buffer(1 << 20);
   DWORD got = 0;
-  while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+  while (ReadFile(pipe, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got > 0) {
     // Only the new bytes can end a line: a long line is not searched again.
     std::size_t begin = 0, end = pending.size();
-    pending.append(buffer, got);
+    pending.append(buffer.data(), got);
     while ((end = pending.find('\n', end)) != std::string::npos) {
       std::string line = pending.substr(begin, end - begin);
       if (!line.empty() && line.back() == '\r') line.pop_back();
