@@ -101,8 +101,12 @@ function parseLyric(text) {
   timed.sort(function (a, b) {
     return a.lines[0].offsetMs - b.lines[0].offsetMs || a.order - b.order;
   });
+  // Appended in place: a copy per line would make a long lyric cost the
+  // square of its length.
   var lines = leading;
-  for (var g = 0; g < timed.length; g++) lines = lines.concat(timed[g].lines);
+  for (var g = 0; g < timed.length; g++) {
+    for (var k = 0; k < timed[g].lines.length; k++) lines.push(timed[g].lines[k]);
+  }
   return lines;
 }
 

@@ -31,6 +31,7 @@ bool apply_command(Shape& shape, std::string_view command) {
   }
   if (verb == "height") return static_cast<bool>(in >> shape.height);
   if (verb == "buttons") return static_cast<bool>(in >> shape.buttons);
+  if (verb == "unreadable") return static_cast<bool>(in >> shape.unreadable) && shape.unreadable >= 0;
   if (verb == "band") return read_switch(in, shape.band);
   if (verb == "task-list") return read_switch(in, shape.task_list);
   if (verb == "notify") return read_switch(in, shape.notify);

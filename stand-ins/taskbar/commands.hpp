@@ -10,6 +10,10 @@
 //   band on|off                     the band container with everything in it
 //   task-list on|off                the task switcher and task list in the band
 //   notify on|off                   the notification area right of the band
+//   unreadable N                    every Nth UI Automation rectangle read of
+//                                   an element in the taskbar fails, as for a
+//                                   task button closing; 0 none (the taskbar
+//                                   prints "rectangle read failed" for each)
 //   child CLASS LEFT WIDTH          a further child of the taskbar (LEFT and
 //                                   WIDTH run downwards at the left edge)
 //   reset                           back to the shape at start without commands

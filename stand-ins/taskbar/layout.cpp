@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "unreadable.hpp"
+
 namespace taskbar {
 namespace {
 
@@ -55,6 +57,10 @@ void apply(HWND tray, const Shape& shape) {
     SetWindowPos(tray, HWND_TOPMOST, 0, 0, across, length, SWP_NOACTIVATE);
   else
     SetWindowPos(tray, HWND_TOPMOST, 0, GetSystemMetrics(SM_CYSCREEN) - across, length, across, SWP_NOACTIVATE);
+  if (shape.unreadable > 0)
+    SetPropW(tray, uia_stand_in::unreadable_property, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(shape.unreadable)));
+  else
+    RemovePropW(tray, uia_stand_in::unreadable_property);
   if (shape.band) {
     int band_length = notify_from - band_left;
     HWND band = along(tray, L"ReBarWindow32", band_left, band_length);

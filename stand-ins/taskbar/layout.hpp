@@ -31,6 +31,8 @@ struct Shape {
   bool task_list = true;
   // The notification area right of the band, where the widget docks.
   bool notify = true;
+  // Every Nth UI Automation rectangle read inside the taskbar fails; 0 none.
+  int unreadable = 0;
   std::vector<ExtraChild> extra_children;
 
   bool operator==(const Shape&) const = default;

@@ -5,8 +5,9 @@
 //
 // Usage: taskbar.exe [COMMAND]...   each argument one command of commands.hpp,
 // for instance "height 48"
-// Prints "ready " and the tray window's handle once it stands; runs until
-// its window is closed.
+// Prints "ready " and the tray window's handle once it stands, and a line
+// for each UI Automation read that it made fail; runs until its window is
+// closed.
 
 #include <cstdio>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "commands.hpp"
 #include "layout.hpp"
+#include "unreadable.hpp"
 #include "wisp/wide.hpp"
 
 namespace {
@@ -37,6 +39,11 @@ LRESULT CALLBACK tray_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
     // leaves the windows as they are, so a widget docked there stays put.
     if (!(shape() == before)) taskbar::apply(hwnd, shape());
     return 1;
+  }
+  if (message == uia_stand_in::read_failed_message()) {
+    std::printf("rectangle read failed\n");
+    std::fflush(stdout);
+    return 0;
   }
   if (message == WM_CLOSE) {
     PostQuitMessage(0);

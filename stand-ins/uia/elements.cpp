@@ -1,6 +1,8 @@
+#include <atomic>
 #include <utility>
 
 #include "objects.hpp"
+#include "unreadable.hpp"
 
 namespace uia_stand_in {
 namespace {
@@ -8,6 +10,18 @@ namespace {
 BOOL CALLBACK collect(HWND hwnd, LPARAM list) {
   reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
   return TRUE;
+}
+
+// Whether the taskbar that holds the window wants this read to fail; it is
+// told of each one that does.
+bool told_to_fail(HWND hwnd) {
+  HWND taskbar = GetAncestor(hwnd, GA_ROOT);
+  auto every = reinterpret_cast<UINT_PTR>(GetPropW(taskbar, unreadable_property));
+  if (every == 0) return false;
+  static std::atomic<UINT_PTR> reads{0};
+  if (++reads % every != 0) return false;
+  PostMessageW(taskbar, read_failed_message(), 0, 0);
+  return true;
 }
 
 // A window as an element: FindAll and the bounding rectangle; the rest is not needed.
@@ -29,7 +43,7 @@ class Element final : public Object<IUIAutomationElement> {
   }
   HRESULT STDMETHODCALLTYPE get_CurrentBoundingRectangle(RECT* value) override {
     if (!value) return E_POINTER;
-    if (!GetWindowRect(hwnd_, value)) return UIA_E_ELEMENTNOTAVAILABLE_;
+    if (!GetWindowRect(hwnd_, value) || told_to_fail(hwnd_)) return UIA_E_ELEMENTNOTAVAILABLE_;
     return S_OK;
   }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The stand-in's COM objects: the automation object, window elements, the
 // true condition and element arrays. An element is a window; its bounding
-// rectangle is the window rectangle, and the elements below it are all its
+// rectangle is the window rectangle (unless the taskbar that holds it makes
+// the read fail, see unreadable.hpp), and the elements below it are all its
 // descendant windows.
 
 #include <atomic>

@@ -29,16 +29,22 @@ bool update_taskbar_height() {
 }
 
 // Places the widget left of the first child right of the band and tells
-// whether the task buttons reach under it (1) or not (0); nothing when the
-// taskbar offers no place or the task buttons cannot be found.
+// whether the task buttons reach under it (1) or not (0). A taskbar without
+// that place or without a task list counts as 1: the widget is kept out of
+// sight, as where task buttons reach under it, since shown it would stand
+// wherever it was and take the clicks there. Nothing when the task buttons
+// or the widget's window cannot be read this time (a task button closing
+// under the read): that says nothing of the overlap.
 std::optional<std::int8_t> place_widget(const windowing::Window& window, HWND taskbar) {
   auto place = find_dock_place(taskbar_children(taskbar, window.hwnd()));
-  if (!place) return std::nullopt;
+  if (!place) return 1;
+  HWND task_list = find_task_list(place->band);
+  if (!task_list) return 1;
   auto outer = window.outer_rect();
   if (!outer) return std::nullopt;
   std::int32_t x = place->limit - (outer->right - outer->left);
 
-  auto buttons_right = task_buttons_right(place->band);
+  auto buttons_right = task_buttons_right(task_list);
   if (!buttons_right) return std::nullopt;
 
   outer = window.outer_rect();
@@ -55,12 +61,9 @@ void attach_to_taskbar(const std::shared_ptr<windowing::Window>& window, const E
   if (window_rect(widget).top != window_rect(taskbar).top) SetParent(widget, taskbar);
   bool height_changed = update_taskbar_height();
 
-  // A widget that was not placed stays out of sight, as one that the task
-  // buttons reach under does, until a pass places it again: shown, it would
-  // stand wherever it was and take the clicks there.
-  std::int8_t overlapping = place_widget(*window, taskbar).value_or(1);
-  if (overlapping != OVERLAPPING().load()) {
-    OVERLAPPING().store(overlapping);
+  auto overlapping = place_widget(*window, taskbar);
+  if (overlapping && *overlapping != OVERLAPPING().load()) {
+    OVERLAPPING().store(*overlapping);
     (void)proxy.send_event(ApplySettings{});
   } else if (height_changed) {
     (void)proxy.send_event(ApplySettings{});

@@ -9,10 +9,14 @@
 
 namespace dockling {
 
-std::optional<std::int32_t> task_buttons_right(HWND band) {
+HWND find_task_list(HWND band) {
   HWND task_switcher = FindWindowExW(band, nullptr, L"MSTaskSwWClass", nullptr);
-  HWND task_list = FindWindowExW(task_switcher, nullptr, L"MSTaskListWClass", nullptr);
+  // Without a parent the search would go over the top-level windows.
+  if (!task_switcher) return nullptr;
+  return FindWindowExW(task_switcher, nullptr, L"MSTaskListWClass", nullptr);
+}
 
+std::optional<std::int32_t> task_buttons_right(HWND task_list) {
   ComRef<uia::IUIAutomation> automation;
   if (FAILED(CoCreateInstance(uia::CLSID_CUIAutomation, nullptr, CLSCTX_ALL, uia::IID_IUIAutomation,
                               automation.put_void())) ||

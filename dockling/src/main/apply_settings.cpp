@@ -7,6 +7,7 @@
 #include "context_menu/menu_thread.hpp"
 #include "main/event_handler.hpp"
 #include "main/settings.hpp"
+#include "main/visibility.hpp"
 #include "theme/theme.hpp"
 #include "wisp/json.hpp"
 #include "wisp/std_stream.hpp"
@@ -38,7 +39,7 @@ std::int32_t logical_height(std::int32_t height, double scale_factor) {
 }
 
 void apply_settings(EventHandlerState& state) {
-  bool visible = ENABLED().load() && OVERLAPPING().load() != 1;
+  bool visible = widget_shown();
   wisp::write_stdout(std::string("set visible ") + (visible ? "true" : "false") + "\n");
   if (visible) {
     ShowWindow(state.widget_hwnd, SW_SHOW);

@@ -4,6 +4,7 @@
 #include "context_menu/context_menu.hpp"
 #include "main/event_handler.hpp"
 #include "main/settings.hpp"
+#include "main/visibility.hpp"
 #include "wisp/std_stream.hpp"
 
 namespace dockling {
@@ -43,7 +44,12 @@ void handle_user_event(EventHandlerState& state, UserEvent& event) {
                  },
                  [&](const TamselGlobalEvent& global) { state.view.send_global_event(global.name, global.json); },
                  [&](const ApplySettings&) { apply_settings(state); },
-                 [&](const ShowContextMenu&) { open_context_menu(state.target); },
+                 [&](const ShowContextMenu&) {
+                   // A request that comes while the widget is hidden (a press
+                   // handed over just before it hid) opens nothing: the hook,
+                   // which ends a menu that the user leaves, stands still then.
+                   if (widget_shown()) open_context_menu(state.target);
+                 },
              },
              event);
 }

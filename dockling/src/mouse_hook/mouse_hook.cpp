@@ -3,14 +3,11 @@
 #include <cstdint>
 #include <thread>
 
-#include "attach/taskbar_state.hpp"
 #include "context_menu/menu_thread.hpp"
-#include "main/settings.hpp"
+#include "main/visibility.hpp"
 
 namespace dockling {
 namespace {
-
-bool hook_acts() { return ENABLED().load() && OVERLAPPING().load() <= 0; }
 
 // Right and bottom edges are outside.
 bool inside(const RECT& r, POINT p) { return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom; }
@@ -72,7 +69,7 @@ void mouse_hook_thread(HWND view) {
 }
 
 LRESULT CALLBACK mouse_hook_proc(int code, WPARAM wparam, LPARAM lparam) {
-  if (!hook_acts()) return CallNextHookEx(nullptr, code, wparam, lparam);
+  if (!widget_shown()) return CallNextHookEx(nullptr, code, wparam, lparam);
   HWND view = HOOK_WINDOW().value_or(nullptr);
   POINT point = reinterpret_cast<const MSLLHOOKSTRUCT*>(lparam)->pt;
   RECT rect{};

@@ -203,7 +203,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, DockingStill,
                          ::testing::Values(StillCase{"band off", "no band container"},
                                            StillCase{"notify off", "no child right of the band"},
                                            StillCase{"edge left", "at the left edge, no child right of the band"},
-                                           StillCase{"task-list off", "UI Automation finds no task list"}));
+                                           StillCase{"task-list off", "no task list window"}));
+
+// A pass whose read of the task buttons fails (a button's window closing
+// under it) learns nothing of the overlap: the widget stays where and as it
+// was, shown or hidden, until a pass reads them again. A new height is still
+// applied.
+TEST_F(Docking, APassThatCannotReadTheTaskButtonsLeavesTheWidgetAsItWas) {
+  pass();
+  widget_->set_outer_position({100, 0});
+  taskbar_->command("unreadable 1");
+  taskbar_->command("height 44");
+  Pass unread = pass();
+  EXPECT_EQ(widget_rect().left, 100);
+  EXPECT_EQ(OVERLAPPING().load(), 0);
+  EXPECT_EQ(unread.printed, "taskbar_height changed: 44\n");
+  EXPECT_EQ(unread.posts, Posts{"ApplySettings"});
+  EXPECT_EQ(pass().posts, Posts{});
+
+  taskbar_->command("unreadable 0");
+  taskbar_->command("buttons 14");
+  EXPECT_EQ(pass().posts, Posts{"ApplySettings"});
+  ASSERT_EQ(OVERLAPPING().load(), 1);
+  taskbar_->command("unreadable 1");
+  taskbar_->command("buttons 3");
+  EXPECT_EQ(pass().posts, Posts{});
+  EXPECT_EQ(OVERLAPPING().load(), 1);
+
+  taskbar_->command("unreadable 0");
+  EXPECT_EQ(pass().posts, Posts{"ApplySettings"});
+  EXPECT_EQ(OVERLAPPING().load(), 0);
+  EXPECT_EQ(widget_rect().left, 780);
+}
 
 }  // namespace
 }  // namespace dockling

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,6 +244,24 @@ TEST_F(WidgetOnBus, TheTaskbarsHeightAndButtonsDriveSizeAndVisibility) {
   taskbar_->command("buttons 3");
   EXPECT_TRUE(testing_win32::wait_until([&] { return visible(); }));
   EXPECT_TRUE(testing_win32::wait_until([&] { return client_size(window()).cy == 40; }));
+}
+
+// A read of the task buttons that fails for a moment (a button's window
+// closing under it) says nothing of the overlap: the docked widget stays
+// shown through the passes that fail.
+TEST_F(WidgetOnBus, TaskButtonsThatCannotBeReadNowAndThenHideNothing) {
+  apply(settings(true, "both", "light"));
+  ASSERT_TRUE(testing_win32::wait_until([&] { return visible(); }));
+  std::size_t from = widget_->output_lines().size();
+  std::size_t failed = taskbar_->failed_reads();
+  // Of three task buttons, every fifth read fails: every other pass fails
+  // one. A hide, had a failure caused one, is applied before the next pass.
+  taskbar_->command("unreadable 5");
+  ASSERT_TRUE(testing_win32::wait_until([&] { return taskbar_->failed_reads() >= failed + 3; },
+                                        std::chrono::seconds(30)));
+  auto lines = widget_->output_lines(from);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "set visible false"), 0) << widget_->output();
+  EXPECT_TRUE(visible());
 }
 
 }  // namespace

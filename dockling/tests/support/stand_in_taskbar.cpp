@@ -1,8 +1,10 @@
 #include "support/stand_in_taskbar.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "commands.hpp"
+#include "support/wrapper_log.hpp"
 
 namespace dockling::testing {
 
@@ -25,6 +27,11 @@ void StandInTaskbar::command(const std::string& text) const {
   COPYDATASTRUCT data{taskbar::command_tag, static_cast<DWORD>(text.size()), const_cast<char*>(text.data())};
   if (SendMessageW(tray_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)) != 1)
     throw std::runtime_error("the taskbar refused: " + text);
+}
+
+std::size_t StandInTaskbar::failed_reads() const {
+  auto lines = split_lines(process_.output());
+  return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), "rectangle read failed"));
 }
 
 }  // namespace dockling::testing

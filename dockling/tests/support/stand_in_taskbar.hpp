@@ -20,6 +20,9 @@ class StandInTaskbar {
   RECT rect() const;
   // Applies one command and returns once the taskbar has changed.
   void command(const std::string& text) const;
+  // The UI Automation reads that the taskbar has made fail so far (command
+  // "unreadable"), as far as it has heard of them.
+  std::size_t failed_reads() const;
 
  private:
   testing_win32::ChildProcess process_;

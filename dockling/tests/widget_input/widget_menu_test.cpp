@@ -2,7 +2,8 @@
 // wrapper stand-in's view, a right click on the card opens the context menu,
 // and its choices reach the host application's port through the hub. Where
 // the widget is not what the user sees (covered, or hidden for want of a
-// place in the taskbar) it takes no click, and its menu goes as it hides.
+// place in the taskbar) it takes no click, its menu goes as it hides, and
+// while it is hidden no menu opens.
 
 #include <gtest/gtest.h>
 
@@ -326,6 +327,62 @@ TEST_F(DockedWidget, HidingTheWidgetEndsItsOpenMenuWithoutAChoice) {
   EXPECT_FALSE(IsWindowVisible(widget_->widget()));
   EXPECT_EQ(lines_containing("callback"), 0u);
 }
+
+// A change from outside: a request of the host application to the widget,
+// or a command to the taskbar.
+struct Change {
+  bool to_taskbar;
+  const char* text;
+};
+
+struct HideCase {
+  Change hide;
+  Change show;
+  const char* why;
+};
+
+void PrintTo(const HideCase& c, std::ostream* out) { *out << c.why; }
+
+class HiddenWidget : public DockedWidget, public ::testing::WithParamInterface<HideCase> {
+ protected:
+  void make(const Change& change) {
+    if (change.to_taskbar)
+      taskbar_.command(change.text);
+    else
+      ASSERT_TRUE(answered(change.text)) << change.text;
+  }
+};
+
+// A right press that the hook handed over before the widget hid, or any
+// request of the card while it is hidden, opens no menu: nothing would end
+// it, the hook standing still while the widget is hidden.
+TEST_P(HiddenWidget, TheCardsRequestOpensNoMenu) {
+  ASSERT_NO_FATAL_FAILURE(start_on_hub());
+  ASSERT_NO_FATAL_FAILURE(make(GetParam().hide));
+  ASSERT_TRUE(wait_until([&] { return !IsWindowVisible(widget_->widget()); })) << GetParam().why;
+  const std::string request = R"({"action":"show_context_menu"})";
+  ASSERT_TRUE(widget_->ui_request(request));
+  // The event loop handles the request's event before the host's next
+  // message, which then reaches the card.
+  std::size_t from = widget_->log().size();
+  ASSERT_TRUE(answered(R"({"action":"update_state","mutate":{}})"));
+  ASSERT_GE(widget_->wait_for_log(R"(rs_tamsel_view_send_global_event host_message [{"action":"update_state")", from), 0);
+  EXPECT_FALSE(wait_until([] { return visible_menu_window() || menu_owners() > 0; }, 5s)) << GetParam().why;
+
+  // Shown again, the same request opens the menu.
+  ASSERT_NO_FATAL_FAILURE(make(GetParam().show));
+  wait_docked();
+  ASSERT_TRUE(widget_->ui_request(request));
+  EXPECT_NE(wait_for_menu_window(), nullptr) << GetParam().why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HiddenWidget,
+    ::testing::Values(
+        HideCase{{false, R"({"action":"update_settings","enabled":false,"showMode":"both","theme":"light"})"},
+                 {false, R"({"action":"update_settings","enabled":true,"showMode":"both","theme":"light"})"},
+                 "disabled by the host application"},
+        HideCase{{true, "buttons 16"}, {true, "buttons 3"}, "task buttons reaching under it"}));
 
 // At the left edge no taskbar child lies right of the band: the docking pass
 // finds no place, and the widget is neither moved nor reparented there.
