@@ -218,6 +218,31 @@ class Hub {
   }
 }
 
+// A pipe of our own on which no instance listens (busy_pipe_server): the
+// next instance comes `delayMs` after "busy", or never when it is null.
+class BusyPipe {
+  static async start(delayMs) {
+    const pipe = new BusyPipe();
+    pipe.address = uniquePipeName('busy');
+    pipe.output = '';
+    const args = delayMs === null ? [pipe.address] : [pipe.address, String(delayMs)];
+    pipe.child = startChild(required('BUSY_PIPE_EXE'), args, ['ignore', 'pipe', 'inherit']);
+    pipe.child.stdout.on('data', (chunk) => {
+      pipe.output += chunk.toString('utf8');
+    });
+    await waitFor(() => pipe.output.includes('busy\n'), 'the busy pipe');
+    return pipe;
+  }
+  // Waits until `line` has arrived at the next instance.
+  waitForLine(line) {
+    return waitFor(() => this.output.includes(`line: ${line}`), `${JSON.stringify(line)} at the pipe`);
+  }
+  stop() {
+    this.child.kill();
+    return withDeadline(this.child.ended, 'busy_pipe_server to end');
+  }
+}
+
 // A node.exe child running `script` with `args`; its output is kept.
 // `exited` settles once the script has ended and `output` holds all it wrote;
 // until then `exitCode` is undefined.
@@ -302,6 +327,7 @@ module.exports = {
   assertThrows,
   collector,
   PipeServer,
+  BusyPipe,
   Hub,
   connectLineClient,
   startNode,
