@@ -72,7 +72,8 @@ void start_and_publish(const RuntimeSource& runtime) {
   keep_loaded();
 
   // The address is published once clients can open it: the launcher starts
-  // the widget right after init, and the widget tries the pipe only once.
+  // the widget right after init, and the widget does not wait for a pipe
+  // that does not exist yet.
   auto first_instance = std::make_shared<std::promise<void>>();
   std::future<void> tried = first_instance->get_future();
   wisp::dispatcher::HubOptions options;
