@@ -243,11 +243,11 @@ class BusyPipe {
   }
 }
 
-// A node.exe child running `script` with `args`; its output is kept.
-// `exited` settles once the script has ended and `output` holds all it wrote;
-// until then `exitCode` is undefined.
+// A node.exe child running `script` with `args`; its output is kept, and
+// its standard input is `child.stdin`. `exited` settles once the script has
+// ended and `output` holds all it wrote; until then `exitCode` is undefined.
 function startNode(script, args) {
-  const child = startChild(process.execPath, [path.join(__dirname, script), ...args], ['ignore', 'pipe', 'pipe']);
+  const child = startChild(process.execPath, [path.join(__dirname, script), ...args], ['pipe', 'pipe', 'pipe']);
   const run = { child, output: '', exitCode: undefined };
   child.stdout.on('data', (c) => (run.output += c));
   child.stderr.on('data', (c) => (run.output += c));
