@@ -42,9 +42,10 @@ wisp::Result<std::unique_ptr<PipePeer>> PipePeer::open(const std::string& addres
   return std::unique_ptr<PipePeer>(new PipePeer(*pipe));
 }
 
-wisp::Result<std::unique_ptr<PipePeer>> PipePeer::listen(const std::string& address) {
+wisp::Result<std::unique_ptr<PipePeer>> PipePeer::listen(const std::string& address, bool first) {
   HANDLE pipe = CreateNamedPipeW(
-      wisp::widen(address).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+      wisp::widen(address).c_str(),
+      PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
       PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, PIPE_UNLIMITED_INSTANCES,
       65536, 65536, 0, nullptr);
   if (pipe == INVALID_HANDLE_VALUE) return wisp::last_os_error().context("cannot create " + address);

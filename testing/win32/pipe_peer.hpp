@@ -31,8 +31,9 @@ class PipePeer {
   static wisp::Result<std::unique_ptr<PipePeer>> open(const std::string& address,
                                                        std::chrono::milliseconds deadline = default_deadline);
   // The server end instead: one listening instance of `address`, made like
-  // the hub's, for the first client that opens it.
-  static wisp::Result<std::unique_ptr<PipePeer>> listen(const std::string& address);
+  // the hub's, for the first client that opens it. `first` says that no
+  // instance of that name may exist yet; a later one joins those made before.
+  static wisp::Result<std::unique_ptr<PipePeer>> listen(const std::string& address, bool first = true);
   ~PipePeer();
   PipePeer(const PipePeer&) = delete;
   PipePeer& operator=(const PipePeer&) = delete;

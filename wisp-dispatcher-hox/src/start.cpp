@@ -10,11 +10,11 @@
 #include <utility>
 
 #include "hub_task.hpp"
-#include "keep_loaded.hpp"
 #include "random_alphanumeric.hpp"
 #include "report.hpp"
 #include "runtime.hpp"
 #include "wisp/dispatcher.hpp"
+#include "wisp/keep_loaded.hpp"
 #include "wisp/os_error.hpp"
 
 namespace wispdispatcherhox {
@@ -69,10 +69,11 @@ void start_and_publish(const RuntimeSource& runtime) {
     report(std::string("no hub started: cannot start the run time: ") + e.what());
     return;
   }
-  keep_loaded();
+  if (auto pinned = wisp::keep_loaded(); !pinned) report("cannot keep the plug-in loaded: " + pinned.error().text());
 
   // The address is published once clients can open it: the launcher starts
-  // the widget right after init, and the widget tries the pipe only once.
+  // the widget right after init, and the widget does not wait for a pipe
+  // that does not exist yet.
   auto first_instance = std::make_shared<std::promise<void>>();
   std::future<void> tried = first_instance->get_future();
   wisp::dispatcher::HubOptions options;

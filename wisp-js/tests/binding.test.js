@@ -71,3 +71,26 @@ h.test('connect to a missing pipe throws the system error text, then a working c
   addon.destroy();
   await server.close();
 });
+
+// No instance of the pipe listens when connect opens it, as the hub's for a
+// moment between two connections: connect waits for the next instance.
+h.test('connect waits for a busy pipe and joins its next instance', async () => {
+  const pipe = await h.BusyPipe.start(700);
+  addon.connect(pipe.address, h.collector());
+  addon.send('joined\n');
+  await pipe.waitForLine('joined\n');
+  addon.destroy();
+  await pipe.stop();
+});
+
+h.test('connect gives up on a pipe that stays busy and throws the busy error', async () => {
+  const pipe = await h.BusyPipe.start(null);
+  const started = performance.now();
+  const error = h.assertThrows(() => addon.connect(pipe.address, () => {}), Error, h.INTERNAL_ERROR,
+    'connect to a busy pipe');
+  const waited = performance.now() - started;
+  h.assert(/\(os error 231\)/.test(error.message), `busy error in ${JSON.stringify(error.message)}`);
+  // The bound is 5 s; a little margin for the clocks' resolution.
+  h.assert(waited >= 4900, `it waited for an instance before it gave up (${Math.round(waited)} ms)`);
+  await pipe.stop();
+});

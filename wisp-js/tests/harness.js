@@ -218,11 +218,36 @@ class Hub {
   }
 }
 
-// A node.exe child running `script` with `args`; its output is kept.
-// `exited` settles once the script has ended and `output` holds all it wrote;
-// until then `exitCode` is undefined.
+// A pipe of our own on which no instance listens (busy_pipe_server): the
+// next instance comes `delayMs` after "busy", or never when it is null.
+class BusyPipe {
+  static async start(delayMs) {
+    const pipe = new BusyPipe();
+    pipe.address = uniquePipeName('busy');
+    pipe.output = '';
+    const args = delayMs === null ? [pipe.address] : [pipe.address, String(delayMs)];
+    pipe.child = startChild(required('BUSY_PIPE_EXE'), args, ['ignore', 'pipe', 'inherit']);
+    pipe.child.stdout.on('data', (chunk) => {
+      pipe.output += chunk.toString('utf8');
+    });
+    await waitFor(() => pipe.output.includes('busy\n'), 'the busy pipe');
+    return pipe;
+  }
+  // Waits until `line` has arrived at the next instance.
+  waitForLine(line) {
+    return waitFor(() => this.output.includes(`line: ${line}`), `${JSON.stringify(line)} at the pipe`);
+  }
+  stop() {
+    this.child.kill();
+    return withDeadline(this.child.ended, 'busy_pipe_server to end');
+  }
+}
+
+// A node.exe child running `script` with `args`; its output is kept, and
+// its standard input is `child.stdin`. `exited` settles once the script has
+// ended and `output` holds all it wrote; until then `exitCode` is undefined.
 function startNode(script, args) {
-  const child = startChild(process.execPath, [path.join(__dirname, script), ...args], ['ignore', 'pipe', 'pipe']);
+  const child = startChild(process.execPath, [path.join(__dirname, script), ...args], ['pipe', 'pipe', 'pipe']);
   const run = { child, output: '', exitCode: undefined };
   child.stdout.on('data', (c) => (run.output += c));
   child.stderr.on('data', (c) => (run.output += c));
@@ -302,6 +327,7 @@ module.exports = {
   assertThrows,
   collector,
   PipeServer,
+  BusyPipe,
   Hub,
   connectLineClient,
   startNode,

@@ -1,6 +1,6 @@
 'use strict';
-// destroy, a second connect, a throwing onLine, and when the host's event
-// loop may end.
+// destroy, a second connect, a throwing onLine, when the host's event loop
+// may end, and a worker thread that used the addon ending.
 const h = require('./harness');
 
 const addon = h.loadAddon();
@@ -158,4 +158,37 @@ h.test('a send after the other end closed the pipe reports on standard error; Ja
   h.assert(!/returned|Error:|rejection/i.test(run.output.replace(/wisp_js: cannot send a message:.*/g, '')),
     `nothing reached JavaScript: ${run.output}`);
   await server.close();
+});
+
+// Only a worker thread loads the addon and uses it; then the worker ends.
+// The addon's run time still runs its code, so it stays loaded: a line that
+// then arrives on the worker's connection harms nothing, and the main thread
+// that loads the addon afterwards finds the same process-wide state, whose
+// connection is the worker's.
+h.test('a worker that used the addon ends, by itself or terminated; the process lives on with the same state', async () => {
+  const outcomes = await Promise.allSettled(['end', 'terminate'].map(async (mode) => {
+    const server = await h.PipeServer.start();
+    const run = h.startNode('worker.js', [mode, server.address]);
+    try {
+      const peer = await server.connection(0);
+      await peer.waitForText('worker ready\n');
+      await h.waitFor(() => run.output.includes('worker ended'), 'the worker to end');
+      await peer.write('after the worker\n');
+      if (mode === 'terminate') {
+        // Its reader still ran: it reads the line and has nobody to hand it to.
+        await h.waitFor(() => /wisp_js: the reader stops: cannot hand a line to JavaScript/.test(run.output),
+          'the reader to stop');
+      }
+      run.child.stdin.write('load\n');
+      await peer.waitForText('main\n', "the main thread's line on the worker's connection");
+      await h.withDeadline(run.exited, 'the script to exit', 30000);
+      h.assertEqual(run.exitCode, 0, 'exit code');
+    } catch (e) {
+      throw new Error(`${mode}: ${e.message} (script output: ${JSON.stringify(run.output)})`);
+    } finally {
+      await server.close();
+    }
+  }));
+  const failures = outcomes.filter((o) => o.status === 'rejected').map((o) => o.reason.message);
+  h.assert(failures.length === 0, failures.join('\n     '));
 });

@@ -12,7 +12,6 @@
 #include "context_menu/menu_command.hpp"
 #include "main/settings.hpp"
 #include "win32/pipe_peer.hpp"
-#include "win32/wait.hpp"
 #include "win32/result.hpp"
 #include "wisp/dispatcher.hpp"
 #include "wisp/message.hpp"
@@ -31,15 +30,11 @@ class MenuCommand : public ::testing::Test {
     ASSERT_TRUE(succeeded(host));
     host_ = std::move(*host);
     ASSERT_TRUE(succeeded(host_->write(wisp::Message{wisp::RegisterPort{"LyricWidgetMain"}}.to_line())));
-    // The client tries once; right after the host's connection the hub may
-    // not listen yet, so a busy pipe is tried again.
-    std::shared_ptr<wisp::Client> client;
-    ASSERT_TRUE(testing_win32::wait_until([&] {
-      auto connected = wisp::block_on(RUNTIME().executor(), wisp::Client::connect(address_));
-      if (connected) client = std::move(*connected);
-      return client != nullptr;
-    }));
-    target_ = client->port("LyricWidgetMain");
+    // Right after the host's connection the hub may not listen yet: the
+    // client waits for it.
+    auto client = wisp::block_on(RUNTIME().executor(), wisp::Client::connect(address_));
+    ASSERT_TRUE(succeeded(client));
+    target_ = (*client)->port("LyricWidgetMain");
   }
 
   // The payload of the next request that reaches the host, answered with null.

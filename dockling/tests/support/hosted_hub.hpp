@@ -14,7 +14,7 @@ class HostedHub {
   HostedHub();
   const std::string& address() const { return address_; }
   // Waits until the hub listens for a further client (it makes the next
-  // instance only after a client has connected). The widget tries only once.
+  // instance only after a client has connected).
   void wait_listening() const;
 
  private:

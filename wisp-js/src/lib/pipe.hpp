@@ -25,8 +25,9 @@ using PipeWriteHalf = wisp::WriteHalf<asio::windows::stream_handle>;
 // `onLine`, kept alive while the reader or a queued delivery holds a share.
 using CallbackRecord = std::shared_ptr<napi::Reference>;
 
-// One attempt to open the pipe; on success puts the new reader's stop signal
-// into SHUTDOWN, starts `read_lines` on RUNTIME and gives the write half.
+// Opens the pipe, waiting a while for a busy one; on success puts the new
+// reader's stop signal into SHUTDOWN, starts `read_lines` on RUNTIME and
+// gives the write half.
 wisp::Result<PipeWriteHalf> open_pipe(std::string_view address, CallbackRecord on_line,
                                       napi::DeliveryChannel::Handle channel);
 

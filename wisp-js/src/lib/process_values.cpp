@@ -1,9 +1,24 @@
 #include "process_values.hpp"
 
+#include <cstdio>
+
+#include "wisp/keep_loaded.hpp"
+
 namespace wisp_js {
 
 wisp::Runtime& RUNTIME() {
-  static auto* runtime = new wisp::Runtime();
+  static auto* runtime = [] {
+    auto* made = new wisp::Runtime();
+    // Its threads run this library's code until the process ends, so the
+    // library stays loaded: node unloads an addon that only a worker loaded
+    // once that worker ends, and a later load must find this copy, with its
+    // connection and its queued sends.
+    if (auto pinned = wisp::keep_loaded(); !pinned) {
+      std::fprintf(stderr, "wisp_js: cannot keep the addon loaded: %s\n", pinned.error().text().c_str());
+      std::fflush(stderr);
+    }
+    return made;
+  }();
   return *runtime;
 }
 

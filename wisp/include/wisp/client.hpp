@@ -42,8 +42,9 @@ class PortHandle;
 struct Client : std::enable_shared_from_this<Client> {
   using Pipe = asio::windows::stream_handle;
 
-  // Opens the hub's pipe (one attempt) and starts the reader on the calling
-  // task's executor, which the reader and the answers keep using.
+  // Opens the hub's pipe (waiting a while for a busy one) and starts the
+  // reader on the calling task's executor, which the reader and the answers
+  // keep using.
   static asio::awaitable<Result<std::shared_ptr<Client>>> connect(std::string address);
 
   // One message line: the JSON text and "\n", nothing between them.

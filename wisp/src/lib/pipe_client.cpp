@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <system_error>
 
 #include "wisp/line_reader.hpp"
@@ -11,12 +12,22 @@
 namespace wisp {
 
 Result<void*> open_pipe_client(std::string_view address) {
-  std::wstring name = widen(address);
-  HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
-                              nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return last_os_error();
-  return static_cast<void*>(handle);
+  const std::wstring name = widen(address);
+  const auto deadline = std::chrono::steady_clock::now() + busy_pipe_wait;
+  for (;;) {
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
+                                nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return static_cast<void*>(handle);
+    const DWORD error = GetLastError();
+    // Rounded up, so that what is left never reads as 0, which would mean
+    // the pipe's own default time-out.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (error != ERROR_PIPE_BUSY || left.count() <= 0) return os_error(error);
+    // Its outcome is the next open's: once no pipe of that name is left it
+    // returns at once, and the open then fails with that.
+    WaitNamedPipeW(name.c_str(), static_cast<DWORD>(left.count()));
+  }
 }
 
 Result<asio::windows::stream_handle> connect_pipe_client(const asio::any_io_executor& executor,

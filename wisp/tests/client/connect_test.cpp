@@ -1,7 +1,10 @@
-// Opening the hub's pipe as a client: one attempt, no wait for a busy pipe,
-// nothing started on failure.
+// Opening the hub's pipe as a client: a busy pipe is waited for, any other
+// failure ends the open at once, and nothing is started on failure.
 
 #include <windows.h>
+
+#include <chrono>
+#include <thread>
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "raw_pipe_fixture.hpp"
+#include "win32/busy_pipe.hpp"
 #include "wisp/pipe_client.hpp"
 
 namespace client_test {
@@ -29,6 +33,7 @@ TEST(PipeClient, OpensAListeningInstanceAndRegistersIt) {
 TEST(ClientConnect, MissingPipeFailsAtOnceAndStartsNothing) {
   asio::io_context io;
   std::optional<ConnectOutcome> outcome;
+  const auto started = std::chrono::steady_clock::now();
   asio::co_spawn(
       io,
       [&]() -> asio::awaitable<void> {
@@ -42,23 +47,29 @@ TEST(ClientConnect, MissingPipeFailsAtOnceAndStartsNothing) {
   ASSERT_FALSE(*outcome);
   EXPECT_EQ(outcome->error().os_code(), ERROR_FILE_NOT_FOUND);
   EXPECT_TRUE(outcome->error().text().ends_with("(os error 2)")) << outcome->error().text();
+  // Only a busy pipe is waited for.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, wisp::busy_pipe_wait);
 }
 
-TEST(ClientConnect, NoListeningInstanceFailsBusyWithoutWaiting) {
+// No instance listens when the connect starts: the one there is taken, as
+// the hub's is between a connection and its next instance. The connect
+// waits and joins the next instance, made a little later.
+TEST(ClientConnect, NoListeningInstanceIsWaitedFor) {
   wisp::Runtime runtime(2);
   auto name = hub_test::unique_address();
-  auto peer = PipePeer::listen(name);
-  ASSERT_TRUE(succeeded(peer));
-  auto first = run(runtime, wisp::Client::connect(name));
-  ASSERT_TRUE(first && *first);
+  auto busy = testing_win32::BusyPipe::make(name);
+  ASSERT_TRUE(succeeded(busy));
+  auto connecting = start(runtime, wisp::Client::connect(name));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto next = (*busy)->listen_again();
+  ASSERT_TRUE(succeeded(next));
 
-  // The one instance is taken and none listens: the second open fails with
-  // the busy code instead of waiting for an instance.
-  auto second = run(runtime, wisp::Client::connect(name));
-  ASSERT_TRUE(second);
-  ASSERT_FALSE(*second);
-  EXPECT_EQ(second->error().os_code(), ERROR_PIPE_BUSY);
-  EXPECT_TRUE(second->error().text().ends_with("(os error 231)")) << second->error().text();
+  ASSERT_TRUE(completes_within(connecting, testing_win32::default_deadline));
+  auto client = connecting.get();
+  ASSERT_TRUE(succeeded(client));
+  auto sent = run(runtime, (*client)->send(wisp::Message{wisp::RegisterPort{"Joined"}}));
+  ASSERT_TRUE(sent && succeeded(*sent));
+  EXPECT_EQ((*next)->next_line(), wisp::Message{wisp::RegisterPort{"Joined"}}.to_line());
 }
 
 }  // namespace

@@ -103,14 +103,11 @@ TEST_F(ClientOnHub, PlainThreadsConnectRegisterAndStartRequests) {
   };
   ASSERT_TRUE(run(runtime, host->register_port("LyricWidgetMain", listener)));
 
-  // One attempt each, as the widget makes it: between two connections the
-  // hub has no listening instance for a moment, so a busy pipe is tried again.
-  std::shared_ptr<wisp::Client> widget;
-  ASSERT_TRUE(testing_win32::wait_until([&] {
-    auto connected = wisp::block_on(runtime.executor(), wisp::Client::connect(hub.address()));
-    if (connected) widget = std::move(*connected);
-    return widget != nullptr;
-  }));
+  // Between two connections the hub has no listening instance for a moment:
+  // the connect waits for it.
+  auto connected = wisp::block_on(runtime.executor(), wisp::Client::connect(hub.address()));
+  ASSERT_TRUE(succeeded(connected));
+  std::shared_ptr<wisp::Client> widget = *connected;
   clients.push_back(widget);
   ASSERT_TRUE(succeeded(wisp::block_on(runtime.executor(), widget->register_port("LyricWidgetProgram", echo))));
 
