@@ -251,8 +251,16 @@ TEST_F(WidgetOnBus, TheTaskbarsHeightAndButtonsDriveSizeAndVisibility) {
 // shown through the passes that fail.
 TEST_F(WidgetOnBus, TaskButtonsThatCannotBeReadNowAndThenHideNothing) {
   apply(settings(true, "both", "light"));
-  ASSERT_TRUE(testing_win32::wait_until([&] { return visible(); }));
-  std::size_t from = widget_->output_lines().size();
+  // The widget's lines come through a pipe, after the window has changed:
+  // the count starts once the line of the shown state has come too.
+  std::size_t from = 0;
+  ASSERT_TRUE(testing_win32::wait_until([&] {
+    auto lines = widget_->output_lines();
+    from = lines.size();
+    auto last = std::find_if(lines.rbegin(), lines.rend(),
+                             [](const std::string& line) { return line.starts_with("set visible "); });
+    return visible() && last != lines.rend() && *last == "set visible true";
+  }));
   std::size_t failed = taskbar_->failed_reads();
   // Of three task buttons, every fifth read fails: every other pass fails
   // one. A hide, had a failure caused one, is applied before the next pass.
