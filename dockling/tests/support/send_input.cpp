@@ -33,8 +33,11 @@ void move_mouse_to(POINT at) {
 }
 
 void place_pointer(POINT at) {
-  // Wine passes a position on to the X display only when it changes.
-  SetCursorPos(at.x, at.y + 1);
+  // Wine passes a position on to the X display only when it changes. The
+  // move away is SendInput's, which stays off the X display: a position that
+  // the X display took on the way would be reported back by the X events,
+  // late on a loaded machine, where the menu may read it.
+  move_mouse_to({at.x, at.y + 1});
   SetCursorPos(at.x, at.y);
 }
 

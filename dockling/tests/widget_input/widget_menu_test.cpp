@@ -263,12 +263,16 @@ TEST_F(DockedWidget, ARightPressEndsTheMenuAtOnceALeftPressHalfASecondLater) {
   HWND first_owner = FindWindowA("window", "NOOP");
   press(WM_RBUTTONDOWN, WM_RBUTTONUP, second_at);
   HWND second = nullptr;
+  RECT frame{};
   ASSERT_TRUE(wait_until([&] {
-    RECT frame{};
+    frame = RECT{};
     second = visible_menu_window();
     if (second) GetWindowRect(second, &frame);
     return !IsWindow(first_owner) && second && frame.left == second_at.x;
-  }));
+  })) << "the first menu's owner " << (IsWindow(first_owner) ? "is still there" : "is gone") << "; the menu shown: "
+      << (second ? "left " + std::to_string(frame.left) + ", bottom " + std::to_string(frame.bottom) : "none")
+      << "; the widget's output:\n"
+      << widget_->output();
 
   // A left press that the menu itself ignores (on its separator) ends it
   // about half a second later.
