@@ -305,6 +305,10 @@ TEST_F(DockedWidget, AWindowOverTheCardKeepsItsClicks) {
   ASSERT_NO_FATAL_FAILURE(start_on_hub());
   ASSERT_TRUE(answered(R"({"action":"update_state","mutate":{"canPlay":true}})"));
   ASSERT_GE(widget_->wait_for_log("rs_tamsel_view_send_global_event host_message [{\"action\":\"update_state\""), 0);
+  // The X display's pointer is put where the clicks are: as the cover comes
+  // and goes, Wine moves the pointer back to where the X display has it,
+  // late on a loaded machine.
+  place_pointer(in_card(play_x));
   {
     Cover cover(view_);
     std::size_t from = widget_->log().size();
