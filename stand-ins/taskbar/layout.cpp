@@ -38,6 +38,7 @@ HWND build(const Shape& shape) {
   HWND tray = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_TrayWnd", L"", WS_POPUP | WS_CLIPCHILDREN, 0,
                               0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   apply(tray, shape);
+  set_unreadable(tray, shape.unreadable);
   ShowWindow(tray, SW_SHOWNOACTIVATE);
   return tray;
 }
@@ -57,10 +58,6 @@ void apply(HWND tray, const Shape& shape) {
     SetWindowPos(tray, HWND_TOPMOST, 0, 0, across, length, SWP_NOACTIVATE);
   else
     SetWindowPos(tray, HWND_TOPMOST, 0, GetSystemMetrics(SM_CYSCREEN) - across, length, across, SWP_NOACTIVATE);
-  if (shape.unreadable > 0)
-    SetPropW(tray, uia_stand_in::unreadable_property, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(shape.unreadable)));
-  else
-    RemovePropW(tray, uia_stand_in::unreadable_property);
   if (shape.band) {
     int band_length = notify_from - band_left;
     HWND band = along(tray, L"ReBarWindow32", band_left, band_length);
@@ -79,6 +76,13 @@ void apply(HWND tray, const Shape& shape) {
   if (shape.notify) own_children().push_back(along(tray, L"TrayNotifyWnd", notify_from, notify_width));
   for (const ExtraChild& extra : shape.extra_children)
     own_children().push_back(along(tray, extra.class_name.c_str(), extra.left, extra.width));
+}
+
+void set_unreadable(HWND tray, int every) {
+  if (every > 0)
+    SetPropW(tray, uia_stand_in::unreadable_property, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(every)));
+  else
+    RemovePropW(tray, uia_stand_in::unreadable_property);
 }
 
 }  // namespace taskbar

@@ -51,5 +51,8 @@ HWND build(const Shape& shape);
 // not the stand-in's own (a docked widget) stay where they are. While the
 // children are built anew a docking pass may find no place.
 void apply(HWND tray, const Shape& shape);
+// Makes every Nth UI Automation rectangle read inside the tray fail (0 none);
+// the windows stay as they are.
+void set_unreadable(HWND tray, int every);
 
 }  // namespace taskbar

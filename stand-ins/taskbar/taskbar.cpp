@@ -35,8 +35,11 @@ LRESULT CALLBACK tray_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
     std::string_view command(static_cast<const char*>(data->lpData), data->cbData);
     taskbar::Shape before = shape();
     if (!taskbar::apply_command(shape(), command)) return 0;
-    // A command that changes nothing (a reset of an unchanged taskbar)
-    // leaves the windows as they are, so a widget docked there stays put.
+    // A command that changes nothing of the windows (a reset of an unchanged
+    // taskbar, failing reads) leaves them as they are, so a widget docked
+    // there stays put: a docking pass meanwhile would find no place.
+    taskbar::set_unreadable(hwnd, shape().unreadable);
+    before.unreadable = shape().unreadable;
     if (!(shape() == before)) taskbar::apply(hwnd, shape());
     return 1;
   }
