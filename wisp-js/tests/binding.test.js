@@ -13,10 +13,11 @@ h.test('the module exports connect, send and destroy with their names', () => {
 });
 
 h.test('send and destroy before any connect return undefined and do nothing', async () => {
-  h.assertEqual(addon.send('{"RegisterPort":{"name":"early"}}\n'), undefined, 'send result');
-  h.assertEqual(addon.destroy(), undefined, 'destroy result');
-  // The early message is not kept for a later connection.
   const server = await h.PipeServer.start();
+  h.assertEqual(addon.send('{"RegisterPort":{"name":"early"}}\n'), undefined, 'send result');
+  for (let i = 0; i < 10000; i++) addon.send(`early ${i}\n`);
+  h.assertEqual(addon.destroy(), undefined, 'destroy result');
+  // The early messages are not kept for a connection made right after them.
   addon.connect(server.address, h.collector());
   const peer = await server.connection(0);
   addon.send('later\n');

@@ -22,6 +22,7 @@ napi::Outcome connect(const napi::Arguments& arguments) {
   auto write_half = open_pipe(*address, std::move(*on_line), std::move(*handle));
   if (!write_half) return napi::Failure(std::move(write_half).error());
   *WRITER().blocking_write() = std::move(*write_half);
+  CONNECTED().store(true);
   return {};
 }
 

@@ -32,6 +32,11 @@ wisp::RwLock<std::optional<PipeWriteHalf>>& WRITER() {
   return *writer;
 }
 
+std::atomic<bool>& CONNECTED() {
+  static auto* connected = new std::atomic<bool>(false);
+  return *connected;
+}
+
 Outbox& OUTBOX() {
   static auto* outbox = new Outbox();
   return *outbox;

@@ -2,6 +2,7 @@
 // The addon's process-wide values, each made on first use and kept until the
 // process ends (never destroyed: tasks may still run while the process exits).
 
+#include <atomic>
 #include <optional>
 
 #include "outbox.hpp"
@@ -24,6 +25,10 @@ wisp::Runtime& RUNTIME();
 wisp::RwLock<std::optional<StopSender>>& SHUTDOWN();
 // The write half of the connection that `connect` opened last.
 wisp::RwLock<std::optional<PipeWriteHalf>>& WRITER();
+// Whether a connect has succeeded: WRITER has held a write half ever since.
+// Until then `send` drops its message at the call, so that a message sent
+// before any connect never reaches a connection made after it.
+std::atomic<bool>& CONNECTED();
 // The messages that `send` accepted, not written yet.
 Outbox& OUTBOX();
 

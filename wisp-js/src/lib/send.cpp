@@ -10,6 +10,9 @@ namespace wisp_js {
 napi::Outcome send(const napi::Arguments& arguments) {
   auto message = arguments.string(0);
   if (!message) return std::move(message).error();
+  // Before the first connect there is nowhere to write: dropped now, not
+  // when a task comes to it, by which time a connect may have come.
+  if (!CONNECTED().load()) return {};
   napi_env env = arguments.env();
   auto channel = napi::DeliveryChannel::of(env);
   if (!channel) return napi::Failure(std::move(channel).error());

@@ -18,9 +18,8 @@ asio::awaitable<void> write_messages() {
     // event loop lasts until the message is written or reported.
     auto message = OUTBOX().take();
     if (!message) co_return;
+    // Queued only once a connect succeeded, so a write half is there.
     auto writer = co_await WRITER().write();
-    // Before the first successful connect the message is dropped silently.
-    if (!writer->has_value()) continue;
     std::error_code ec;
     co_await asio::async_write(**writer, asio::buffer(message->text), asio::redirect_error(asio::use_awaitable, ec));
     if (ec) {
