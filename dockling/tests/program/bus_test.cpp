@@ -37,7 +37,6 @@ class WidgetOnBus : public ::testing::Test {
     hub_->wait_listening();
     host_side_ = new BusPeer(hub_->address());
     host_side_->register_port("LyricWidgetMain");
-    hub_->wait_listening();
     widget_ = new WidgetProcess({hub_->address()});
     ASSERT_TRUE(widget_->wait_for_output("taskbar lyrics use wisp_addr: " + hub_->address() + "\n"));
     // The card's "ready" as it loads applies the settings, and the docking

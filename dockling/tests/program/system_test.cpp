@@ -20,7 +20,6 @@ TEST(System, TheWidgetOnAHostedHubDocksFollowsSettingsAndForwardsTheCard) {
   hub.wait_listening();
   BusPeer host_side(hub.address());
   host_side.register_port("LyricWidgetMain");
-  hub.wait_listening();
   WidgetProcess widget({hub.address()});
 
   auto id = host_side.request("LyricWidgetProgram",

@@ -13,8 +13,8 @@ class HostedHub {
  public:
   HostedHub();
   const std::string& address() const { return address_; }
-  // Waits until the hub listens for a further client (it makes the next
-  // instance only after a client has connected).
+  // Waits until the hub listens, for a test client that opens the pipe once
+  // (the widget waits for a busy pipe itself).
   void wait_listening() const;
 
  private:

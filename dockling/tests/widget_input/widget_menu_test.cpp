@@ -126,7 +126,6 @@ class DockedWidget : public ::testing::Test {
     hub_->wait_listening();
     host_side_ = std::make_unique<BusPeer>(hub_->address());
     host_side_->register_port("LyricWidgetMain");
-    hub_->wait_listening();
     widget_ = std::make_unique<WidgetProcess>(std::vector<std::string>{hub_->address()});
     ASSERT_TRUE(answered(settings("both")));
   }
