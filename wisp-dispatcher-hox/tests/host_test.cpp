@@ -32,8 +32,9 @@ extern "C" __declspec(dllexport) void hox_set_global_map_string(const char* key,
 
 namespace {
 
-// The launcher starts the widget as soon as init returns, and the widget
-// tries the pipe once: so does this client, the system's own.
+// The launcher starts the widget as soon as init returns, and the widget's
+// open waits only while the pipe is busy: a pipe not made yet fails it at
+// once. So does this client, the system's own open.
 TEST(PluginInHost, PublishedAddressOpensAtOnce) {
   HMODULE plugin = LoadLibraryW(testing_win32::windows_path(WISPDISPATCHERHOX_DLL).c_str());
   ASSERT_NE(plugin, nullptr);

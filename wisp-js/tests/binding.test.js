@@ -95,3 +95,20 @@ h.test('connect gives up on a pipe that stays busy and throws the busy error', a
   h.assert(waited >= 4900, `it waited for an instance before it gave up (${Math.round(waited)} ms)`);
   await pipe.stop();
 });
+
+// The same pipe under another spelling of its name, one that the open takes
+// and finds busy but that the wait refuses at once: connect throws the busy
+// error then, as it does once the wait has run out, instead of trying the
+// two again and again on the JavaScript thread until the bound.
+h.test('connect to a busy pipe whose wait is refused throws the busy error at once', async () => {
+  const pipe = await h.BusyPipe.start(null);
+  const deviceName = pipe.address.replace(/^\\\\\.\\pipe\\/, '\\\\?\\GLOBALROOT\\Device\\NamedPipe\\');
+  h.assert(deviceName !== pipe.address, `${pipe.address} spelled another way`);
+  const started = performance.now();
+  const error = h.assertThrows(() => addon.connect(deviceName, () => {}), Error, h.INTERNAL_ERROR,
+    'connect to a busy pipe under its device name');
+  const took = performance.now() - started;
+  h.assert(/\(os error 231\)/.test(error.message), `busy error in ${JSON.stringify(error.message)}`);
+  h.assert(took < 2500, `it gave up at once, not at the bound of 5 s (${Math.round(took)} ms)`);
+  await pipe.stop();
+});

@@ -16,7 +16,8 @@ void attach_ticker(EventProxy proxy);
 // One docking pass, on the event-loop thread (which has COM): makes the
 // widget a child of the taskbar, places it left of the first child right of
 // the task-button band, and updates TASKBAR_HEIGHT and OVERLAPPING (1 also
-// when it finds no place; unchanged when it cannot read the task buttons),
+// when it finds no place, and when it cannot read the task buttons before a
+// pass has placed the widget; later such a pass leaves it unchanged),
 // posting ApplySettings through `proxy` when either has changed.
 void attach_to_taskbar(const std::shared_ptr<windowing::Window>& window, const EventProxy& proxy);
 

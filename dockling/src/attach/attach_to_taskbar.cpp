@@ -34,7 +34,8 @@ bool update_taskbar_height() {
 // sight, as where task buttons reach under it, since shown it would stand
 // wherever it was and take the clicks there. Nothing when the task buttons
 // or the widget's window cannot be read this time (a task button closing
-// under the read): that says nothing of the overlap.
+// under the read): that says nothing of the overlap once a pass has placed
+// the widget.
 std::optional<std::int8_t> place_widget(const windowing::Window& window, HWND taskbar) {
   auto place = find_dock_place(taskbar_children(taskbar, window.hwnd()));
   if (!place) return 1;
@@ -62,6 +63,10 @@ void attach_to_taskbar(const std::shared_ptr<windowing::Window>& window, const E
   bool height_changed = update_taskbar_height();
 
   auto overlapping = place_widget(*window, taskbar);
+  // Until a pass has placed the widget, one that cannot read has found no
+  // place for it either: shown, it would stand where it was made, over the
+  // start of the taskbar, and take the clicks there.
+  if (!overlapping && OVERLAPPING().load() == -1) overlapping = 1;
   if (overlapping && *overlapping != OVERLAPPING().load()) {
     OVERLAPPING().store(*overlapping);
     (void)proxy.send_event(ApplySettings{});

@@ -236,5 +236,24 @@ TEST_F(Docking, APassThatCannotReadTheTaskButtonsLeavesTheWidgetAsItWas) {
   EXPECT_EQ(widget_rect().left, 780);
 }
 
+// Until a pass has placed the widget, one that cannot read the task buttons
+// finds no place for it: made a child of the taskbar where it stood, over
+// the start of the taskbar, it is kept out of sight there. The first pass
+// that reads them places it and shows it.
+TEST_F(Docking, UntilAPassHasPlacedTheWidgetOneThatCannotReadKeepsItOutOfSight) {
+  taskbar_->command("unreadable 1");
+  Pass first = pass();
+  EXPECT_EQ(GetAncestor(widget_->hwnd(), GA_PARENT), taskbar_->tray());
+  EXPECT_EQ(OVERLAPPING().load(), 1);
+  EXPECT_EQ(first.posts, Posts{"ApplySettings"});
+  EXPECT_EQ(pass().posts, Posts{});
+  EXPECT_EQ(OVERLAPPING().load(), 1);
+
+  taskbar_->command("unreadable 0");
+  EXPECT_EQ(pass().posts, Posts{"ApplySettings"});
+  EXPECT_EQ(OVERLAPPING().load(), 0);
+  EXPECT_EQ(widget_rect().left, 780);
+}
+
 }  // namespace
 }  // namespace dockling

@@ -153,6 +153,25 @@ class DockedWidget : public ::testing::Test {
 
   POINT in_card(int x) const { return {view_.left + x, (view_.top + view_.bottom) / 2}; }
 
+  DWORD widget_process_id() const {
+    DWORD process = 0;
+    GetWindowThreadProcessId(widget_->widget(), &process);
+    return process;
+  }
+
+  // Whether the settings have been applied (the card sized to the taskbar's
+  // height), the widget's last word on them was to hide it and no window of
+  // its process shows; `lies` is where its card lies.
+  bool hidden_once_applied(DWORD process, RECT& lies) const {
+    auto lines = widget_->output_lines();
+    auto last = std::find_if(lines.rbegin(), lines.rend(),
+                             [](const std::string& line) { return line.starts_with("set visible "); });
+    GetWindowRect(widget_->view(), &lies);
+    RECT tray = taskbar_.rect();
+    return last != lines.rend() && *last == "set visible false" && !shows_a_window(process, widget_->widget()) &&
+           lies.bottom - lies.top == tray.bottom - tray.top;
+  }
+
   static void press(UINT down, UINT up, POINT at) {
     move_mouse_to(at);
     mouse_button(down);
@@ -175,6 +194,16 @@ class DockedWidget : public ::testing::Test {
   std::size_t lines_containing(const std::string& text) const {
     auto lines = widget_->output_lines();
     return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), text));
+  }
+
+  // A right press at `at` that the hidden widget must not take: it reaches
+  // neither the card nor the menu, and shows no window.
+  void expect_right_press_reaches_nothing(DWORD process, POINT at) {
+    std::size_t from = widget_->log().size();
+    press(WM_RBUTTONDOWN, WM_RBUTTONUP, at);
+    EXPECT_EQ(card_presses_since(from), 0u);
+    EXPECT_EQ(lines_containing("show context menu"), 0u);
+    EXPECT_FALSE(shows_a_window(process, widget_->widget()));
   }
 
   // Presses that reached the card since the wrapper's log had `from` lines.
@@ -397,32 +426,44 @@ TEST_F(DockedWidget, WithoutAPlaceInTheTaskbarTheWidgetStaysHiddenAndTakesNoClic
   taskbar_.command("edge left");
   taskbar_.command("height 62");
   ASSERT_NO_FATAL_FAILURE(start_enabled_on_hub());
-  DWORD process = 0;
-  GetWindowThreadProcessId(widget_->widget(), &process);
-  // Once the settings have been applied (the card sized to the taskbar's
-  // height) and the docking passes since have had their say.
+  DWORD process = widget_process_id();
+  // Once the settings have been applied and the docking passes since have
+  // had their say.
   RECT lies{};
-  EXPECT_TRUE(wait_until([&] {
-    auto lines = widget_->output_lines();
-    auto last = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
-      return line.rfind("set visible ", 0) == 0;
-    });
-    GetWindowRect(widget_->view(), &lies);
-    RECT tray = taskbar_.rect();
-    return last != lines.rend() && *last == "set visible false" && !shows_a_window(process, widget_->widget()) &&
-           lies.bottom - lies.top == tray.bottom - tray.top;
-  })) << widget_->output();
+  EXPECT_TRUE(wait_until([&] { return hidden_once_applied(process, lies); })) << widget_->output();
   POINT off_the_taskbar{std::max(lies.left, taskbar_.rect().right) + 100, (lies.top + lies.bottom) / 2};
   ASSERT_TRUE(PtInRect(&lies, off_the_taskbar))
       << lies.left << "," << lies.top << " " << lies.right << "," << lies.bottom;
-  std::size_t from = widget_->log().size();
-  press(WM_RBUTTONDOWN, WM_RBUTTONUP, off_the_taskbar);
-  EXPECT_EQ(card_presses_since(from), 0u);
-  EXPECT_EQ(lines_containing("show context menu"), 0u);
-  EXPECT_FALSE(shows_a_window(process, widget_->widget()));
+  expect_right_press_reaches_nothing(process, off_the_taskbar);
 
   // Back at the bottom, a later pass places it and shows it.
   taskbar_.command("reset");
+  wait_docked();
+}
+
+// Task buttons that cannot be read from the start say nothing of where the
+// widget may stand. The first pass has made it a child of the taskbar where
+// it stood, over the start of the taskbar: it stays hidden there through
+// every pass that cannot read and takes no click, until a pass reads the
+// buttons and places it.
+TEST_F(DockedWidget, TaskButtonsUnreadableFromTheStartKeepItHiddenUntilAPassPlacesIt) {
+  taskbar_.command("unreadable 1");
+  ASSERT_NO_FATAL_FAILURE(start_enabled_on_hub());
+  DWORD process = widget_process_id();
+  RECT lies{};
+  ASSERT_TRUE(wait_until([&] { return hidden_once_applied(process, lies); })) << widget_->output();
+  EXPECT_EQ(GetAncestor(widget_->widget(), GA_PARENT), taskbar_.tray());
+  // Each pass fails at its first read; three more of them show nothing.
+  std::size_t shown_from = widget_->output_lines().size();
+  std::size_t failed = taskbar_.failed_reads();
+  ASSERT_TRUE(wait_until([&] { return taskbar_.failed_reads() >= failed + 3; }, 30s));
+  auto since = widget_->output_lines(shown_from);
+  EXPECT_EQ(std::count(since.begin(), since.end(), "set visible true"), 0) << widget_->output();
+  EXPECT_FALSE(shows_a_window(process, widget_->widget()));
+
+  expect_right_press_reaches_nothing(process, {(lies.left + lies.right) / 2, (lies.top + lies.bottom) / 2});
+
+  taskbar_.command("unreadable 0");
   wait_docked();
 }
 

@@ -18,9 +18,9 @@ constexpr std::chrono::milliseconds busy_pipe_wait{5000};
 
 // CreateFileW on `address`: read and write, no sharing, an existing pipe
 // only, overlapped, identification-level impersonation. While every instance
-// is busy it waits for one and tries again, until busy_pipe_wait has passed;
-// any other failure ends it at once. A failure carries the system's message
-// and "(os error N)".
+// is busy it waits for one and tries again, until busy_pipe_wait has passed
+// or the wait itself fails other than by running out; any other failure
+// ends it at once. A failure carries the system's message and "(os error N)".
 Result<void*> open_pipe_client(std::string_view address);
 
 // open_pipe_client, then the handle registered with `executor`'s completion

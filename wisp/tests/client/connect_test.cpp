@@ -72,5 +72,45 @@ TEST(ClientConnect, NoListeningInstanceIsWaitedFor) {
   EXPECT_EQ((*next)->next_line(), wisp::Message{wisp::RegisterPort{"Joined"}}.to_line());
 }
 
+// The pipe goes while the connect waits for an instance: it fails as on a
+// missing pipe, once the wait has ended, not at the bound.
+TEST(ClientConnect, APipeThatGoesDuringTheWaitFailsAsMissing) {
+  wisp::Runtime runtime(2);
+  auto name = hub_test::unique_address();
+  auto busy = testing_win32::BusyPipe::make(name);
+  ASSERT_TRUE(succeeded(busy));
+  const auto started = std::chrono::steady_clock::now();
+  auto connecting = start(runtime, wisp::Client::connect(name));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  busy->reset();
+
+  ASSERT_TRUE(completes_within(connecting, testing_win32::default_deadline));
+  auto outcome = connecting.get();
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().os_code(), ERROR_FILE_NOT_FOUND) << outcome.error().report();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, wisp::busy_pipe_wait);
+}
+
+// The same busy pipe under another spelling of its name, one that the open
+// takes and finds busy but that the wait refuses at once: the open fails
+// busy then, as it does once the wait has run out, instead of trying the
+// two again and again until the bound.
+TEST(ClientConnect, ABusyPipeWhoseWaitIsRefusedFailsBusyAtOnce) {
+  wisp::Runtime runtime(2);
+  auto name = hub_test::unique_address();
+  auto busy = testing_win32::BusyPipe::make(name);
+  ASSERT_TRUE(succeeded(busy));
+  const std::string device_name =
+      R"(\\?\GLOBALROOT\Device\NamedPipe\)" + name.substr(std::string(R"(\\.\pipe\)").size());
+  const auto started = std::chrono::steady_clock::now();
+  auto outcome = run(runtime, wisp::Client::connect(device_name));
+  const auto took = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(outcome);
+  ASSERT_FALSE(*outcome);
+  EXPECT_EQ(outcome->error().os_code(), ERROR_PIPE_BUSY) << outcome->error().report();
+  EXPECT_TRUE(outcome->error().text().ends_with("(os error 231)")) << outcome->error().text();
+  EXPECT_LT(took, wisp::busy_pipe_wait / 2) << "it tried until the bound";
+}
+
 }  // namespace
 }  // namespace client_test
