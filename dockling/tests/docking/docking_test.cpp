@@ -21,6 +21,8 @@ using testing::StandInTaskbar;
 // The right edge of the last of n task buttons.
 int buttons_right(int n) { return 48 + (n - 1) * 56 + 54; }
 
+using Posts = std::vector<std::string>;
+
 class Docking : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { taskbar_ = new StandInTaskbar(); }
@@ -70,6 +72,14 @@ class Docking : public ::testing::Test {
     return result;
   }
 
+  // The next pass, reading three task buttons, places the widget left of the
+  // notification area, free of them, and applies that.
+  void expect_placed_by_next_pass() {
+    EXPECT_EQ(pass().posts, Posts{"ApplySettings"});
+    EXPECT_EQ(OVERLAPPING().load(), 0);
+    EXPECT_EQ(widget_rect().left, 780);
+  }
+
   RECT widget_rect() const {
     RECT r{};
     GetWindowRect(widget_->hwnd(), &r);
@@ -81,8 +91,6 @@ class Docking : public ::testing::Test {
 };
 
 StandInTaskbar* Docking::taskbar_ = nullptr;
-
-using Posts = std::vector<std::string>;
 
 TEST_F(Docking, FirstPassReparentsIntoTheTaskbarLeftOfTheNotificationArea) {
   Pass first = pass();
@@ -231,9 +239,7 @@ TEST_F(Docking, APassThatCannotReadTheTaskButtonsLeavesTheWidgetAsItWas) {
   EXPECT_EQ(OVERLAPPING().load(), 1);
 
   taskbar_->command("unreadable 0");
-  EXPECT_EQ(pass().posts, Posts{"ApplySettings"});
-  EXPECT_EQ(OVERLAPPING().load(), 0);
-  EXPECT_EQ(widget_rect().left, 780);
+  expect_placed_by_next_pass();
 }
 
 // Until a pass has placed the widget, one that cannot read the task buttons
@@ -250,9 +256,7 @@ TEST_F(Docking, UntilAPassHasPlacedTheWidgetOneThatCannotReadKeepsItOutOfSight) 
   EXPECT_EQ(OVERLAPPING().load(), 1);
 
   taskbar_->command("unreadable 0");
-  EXPECT_EQ(pass().posts, Posts{"ApplySettings"});
-  EXPECT_EQ(OVERLAPPING().load(), 0);
-  EXPECT_EQ(widget_rect().left, 780);
+  expect_placed_by_next_pass();
 }
 
 }  // namespace
