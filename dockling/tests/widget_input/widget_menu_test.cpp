@@ -60,22 +60,26 @@ bool menu_ended() { return !visible_menu_window() && menu_owners() == 0; }
 // The card logs every press that reaches it, whichever the button.
 constexpr const char* card_pressed = "console container mouse down";
 
+struct WindowSearch {
+  DWORD process;
+  bool found;
+};
+
+// EnumWindows callback: marks the search found at a visible top-level window
+// of its process.
+BOOL CALLBACK note_visible_window(HWND window, LPARAM search) {
+  auto& s = *reinterpret_cast<WindowSearch*>(search);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == s.process && IsWindowVisible(window)) s.found = true;
+  return TRUE;
+}
+
 // Whether a window of the process can be seen: the widget window, wherever
 // it is, or any top-level window.
 bool shows_a_window(DWORD process, HWND widget) {
-  struct Search {
-    DWORD process;
-    bool found;
-  } search{process, IsWindowVisible(widget) != FALSE};
-  EnumWindows(
-      [](HWND window, LPARAM at) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(at);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == s.process && IsWindowVisible(window)) s.found = true;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  WindowSearch search{process, IsWindowVisible(widget) != FALSE};
+  EnumWindows(note_visible_window, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
